@@ -1,0 +1,44 @@
+// The platform's side of the walk: open a directory relative to an open parent,
+// read it once, and name it by device and inode so that cycles can be seen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <string>
+struct DirHandle {
+    std::wstring path;  // absolute, with the \\?\ prefix; empty when closed
+};
+#else
+struct DirHandle {
+    int fd = -1;
+};
+#endif
+
+struct DirId {
+    uint64_t dev = 0, ino = 0;
+    bool operator==(const DirId& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+// What one read of a directory yields: its regular files and its subdirectories.
+// Reused between directories so that its buffers are allocated once.
+struct DirListing {
+    long files = 0;
+    int64_t bytes = 0;
+    std::vector<std::string> subdirs;
+    std::vector<char> buf;  // platform scratch space
+};
+
+bool dir_open_root(const char* path, DirHandle& d, DirId& id);
+// Follows symbolic links, like the classification of entries does.
+bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id);
+// The directory's own parent as the file system sees it (after a link it may not be ours).
+bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
+bool dir_is_open(const DirHandle& d);
+void dir_close(DirHandle& d);
+
+// Reads every entry once; entries that cannot be examined are skipped.
+// Other kinds than regular files and directories are ignored.
+void dir_read(const DirHandle& d, DirListing& out);

@@ -1,0 +1,95 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/dir_reader.h"
+
+namespace {
+
+const int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+bool finish_open(int fd, DirHandle& d, DirId& id) {
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    d.fd = fd;
+    id = DirId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
+bool dot_or_dotdot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
+
+void classify(int dirfd, const char* name, DirListing& out) {
+    struct stat st;
+    if (fstatat(dirfd, name, &st, 0) != 0) return;  // vanished or a dangling link
+    if (S_ISREG(st.st_mode)) {
+        out.files += 1;
+        out.bytes += st.st_size;
+    } else if (S_ISDIR(st.st_mode)) {
+        out.subdirs.emplace_back(name);
+    }
+}
+
+}  // namespace
+
+bool dir_open_root(const char* path, DirHandle& d, DirId& id) {
+    return finish_open(open(path, kOpenFlags), d, id);
+}
+
+bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id) {
+    return finish_open(openat(parent.fd, name.c_str(), kOpenFlags), d, id);
+}
+
+bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id) {
+    return finish_open(openat(child.fd, "..", kOpenFlags), d, id);
+}
+
+bool dir_is_open(const DirHandle& d) { return d.fd >= 0; }
+
+void dir_close(DirHandle& d) {
+    if (d.fd >= 0) close(d.fd);
+    d.fd = -1;
+}
+
+#ifdef __linux__
+// getdents64 straight into one reused buffer: no DIR allocation per directory.
+void dir_read(const DirHandle& d, DirListing& out) {
+    out.files = 0;
+    out.bytes = 0;
+    out.subdirs.clear();
+    if (out.buf.size() < 64 * 1024) out.buf.resize(64 * 1024);
+    lseek(d.fd, 0, SEEK_SET);
+    for (;;) {
+        ssize_t n = getdents64(d.fd, out.buf.data(), out.buf.size());
+        if (n <= 0) break;
+        for (ssize_t off = 0; off < n;) {
+            const struct dirent64* e = reinterpret_cast<const struct dirent64*>(out.buf.data() + off);
+            off += e->d_reclen;
+            if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, out);
+        }
+    }
+}
+#else
+void dir_read(const DirHandle& d, DirListing& out) {
+    out.files = 0;
+    out.bytes = 0;
+    out.subdirs.clear();
+    int fd = dup(d.fd);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return;
+    }
+    rewinddir(dir);
+    while (struct dirent* e = readdir(dir))
+        if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, out);
+    closedir(dir);
+}
+#endif

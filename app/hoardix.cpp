@@ -1,0 +1,69 @@
+// hoardix: which directories under a path hold the most bytes.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/result.h"
+#include "app/run_command.h"
+#include "app/scan_window.h"
+#include "app/selftest.h"
+#include "archive/kelvo_commands.h"
+#include "framework/ql_options.h"
+
+int main(int argc, char** argv) {
+    // Before anything else: the window may share its display connection with a sampler thread.
+    XInitThreads();
+
+    static const std::vector<std::string> app_options = {
+        "--kelvo", "--kelvo=", "--depth", "--depth=", "--logic", "--logic=",
+        "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree="};
+    static const std::vector<std::string> value_names = {"root_fs_free_bytes", "root_fs_used_bytes"};
+    int parsed = ql_options_parse(argc, argv, "hoardix", "1.0.0",
+                                  "app options: --kelvo --depth --logic --min-size --selftest --tree "
+                                  "(common options come first; --logic ... is verbatim)",
+                                  app_options, value_names, g_opts);
+    if (parsed == 1) return 0;
+    if (parsed == 2) return 2;
+    g_theme = g_opts.theme;
+
+    static std::vector<char*> ql_rest;
+    ql_rest.push_back(argv[0]);
+    for (std::string& s : g_opts.rest) ql_rest.push_back(&s[0]);
+    int count = static_cast<int>(ql_rest.size());
+
+    if (count > 1 && std::strcmp(ql_rest[1], "--kelvo") == 0) return kelvowrap::main_dispatch(count - 1, &ql_rest[1]);
+    if (count > 1 && std::strcmp(ql_rest[1], "--logic") == 0) {
+        const char* cmd = count > 2 ? ql_rest[2] : "";
+        if (std::strcmp(cmd, "mock") == 0) {
+            Result r = mock_result();
+            std::string last = r.out.back();
+            r.out.pop_back();
+            print_result(r);
+            std::printf("%s\n", last.c_str());
+            std::fflush(stdout);
+            return r.rc;
+        }
+        if (std::strcmp(cmd, "selftest") == 0) {
+            Result r = selftest_result();
+            print_result(r);
+            return r.rc;
+        }
+        if (std::strcmp(cmd, "run") == 0) {
+            Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
+            print_result(r);
+            return r.rc;
+        }
+        std::fputs("hoardix: unknown logic command\n", stderr);
+        return 2;
+    }
+    if (count == 1 && std::getenv("DISPLAY")) return gui_main();
+
+    Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 1, ql_rest.end()));
+    print_result(r);
+    return r.rc;
+}

@@ -1,0 +1,15 @@
+// Reads a directory tree into a ScanTree: each directory read once, each
+// entry examined once, symbolic links followed but never back into an ancestor.
+#pragma once
+
+#include "app/scan_tree.h"
+
+struct ScanOptions {
+    // Directory descriptors held open at once; deeper levels are closed and
+    // reopened on demand, so the depth of a tree is not bounded by this.
+    int max_open_dirs = 256;
+};
+
+// nodes[0] is the root; when the root cannot be opened it is the only node,
+// with opened false. Totals are not yet summed (see scan_tree_totals).
+ScanTree scan_sequential(const char* root, const ScanOptions& opt = ScanOptions());

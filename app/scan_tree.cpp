@@ -1,0 +1,9 @@
+#include "app/scan_tree.h"
+
+void scan_tree_totals(ScanTree& t) {
+    for (size_t i = t.nodes.size(); i-- > 1;) {
+        ScanNode& parent = t.nodes[t.nodes[i].parent];
+        parent.bytes += t.nodes[i].bytes;
+        parent.files += t.nodes[i].files;
+    }
+}

@@ -1,0 +1,84 @@
+#include "app/selftest.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/dir_list.h"
+#include "app/run_command.h"
+#include "app/temp_dir.h"
+#include "app/text_format.h"
+#include "app/walk.h"
+
+#ifdef _WIN32
+#include <direct.h>
+static int make_dir(const std::string& p) { return _mkdir(p.c_str()); }
+#else
+static int make_dir(const std::string& p) { return mkdir(p.c_str(), 0755); }
+#endif
+
+Result selftest_result() {
+    Result r;
+    dirs_clear();
+    std::string tmp;
+    if (!make_temp_dir("/tmp/hoardix-test-XXXXXX", tmp)) {
+        r.err.push_back(fmt("mkdtemp: %s", std::strerror(errno)));
+        r.rc = 1;
+        return r;
+    }
+    make_dir(tmp + "/big");
+    write_filled_file(tmp + "/big/a.bin", 50000);
+    make_dir(tmp + "/small");
+    write_filled_file(tmp + "/small/b.bin", 100);
+
+    long files = 0;
+    long long total = walk(r, tmp.c_str(), &files, 0, 0, 0);
+    bool ok = true;
+    if (total < 50000) {
+        r.out.push_back(fmt("FAIL: total %lld < 50000", total));
+        ok = false;
+    }
+    if (ndirs > 1) std::qsort(dirs, ndirs, sizeof(DirEntry), cmp_dir);
+    const DirEntry* top = ndirs >= 2 ? &dirs[1] : ndirs == 1 ? &dirs[0] : nullptr;
+    std::string top_path = top ? top->path : "?";
+    long long top_bytes = top ? top->bytes : -1;
+    if (!(ndirs >= 2 && std::strstr(top->path, "big") && top->bytes >= 50000)) {
+        r.out.push_back(fmt("FAIL: top dir not big/ (%s %lld)", top_path.c_str(), top_bytes));
+        ok = false;
+    }
+    remove_tree(tmp);
+    if (ok) r.out.push_back(fmt("selftest: PASS (total=%lld, top=%s)", total, top_path.c_str()));
+    r.rc = ok ? 0 : 1;
+    return r;
+}
+
+Result mock_result() {
+    std::string tmp;
+    if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp)) {
+        Result r;
+        r.out.push_back("example: could not create temp dir");
+        r.rc = 1;
+        return r;
+    }
+    static const char* const kDirs[] = {"big", "small", "sub", "sub/deep"};
+    static const struct {
+        const char* path;
+        long size;
+    } kFiles[] = {{"big/a.bin", 50000}, {"small/b.bin", 100}, {"sub/d.bin", 500}, {"sub/deep/c.bin", 2000}};
+    for (const char* d : kDirs) make_dir(tmp + "/" + d);
+    for (const auto& f : kFiles) write_filled_file(tmp + "/" + f.path, f.size);
+
+    Result r = logic_run({tmp});
+    for (std::string& line : r.out) {
+        for (size_t at = line.find(tmp); at != std::string::npos; at = line.find(tmp))
+            line.replace(at, tmp.size(), "example");
+    }
+    r.out.push_back("example tree, big 50000B, sub 2500B, deep 2000B, small 100B");
+
+    for (const auto& f : kFiles) std::remove((tmp + "/" + f.path).c_str());
+    for (const char* d : {"sub/deep", "sub", "big", "small"}) remove_empty_dir(tmp + "/" + d);
+    remove_empty_dir(tmp);
+    return r;
+}

@@ -1,0 +1,105 @@
+#include "app/walk.h"
+
+#include <algorithm>
+
+#include "app/dir_list.h"
+#include "app/scan_engine.h"
+#include "app/text_format.h"
+
+namespace {
+
+// Past this many siblings the quadratic exchange sort would dominate the run;
+// a stable sort gives the same sizes in the same order, ties kept in reading order.
+const size_t kExchangeSortLimit = 20000;
+
+// Appends the list entries in post-order (children in reading order, root last).
+void record_dirs(const ScanTree& t) {
+    struct Frame {
+        uint32_t node;
+        uint32_t next;
+        size_t path_len;
+    };
+    std::string path = t.nodes[0].name;
+    std::vector<Frame> stack{{0, 0, path.size()}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const ScanNode& n = t.nodes[f.node];
+        if (f.next < n.nchildren) {
+            uint32_t c = n.first_child + f.next++;
+            if (!t.nodes[c].opened) continue;
+            path.resize(f.path_len);
+            path += '/';
+            path += t.nodes[c].name;
+            stack.push_back(Frame{c, 0, path.size()});
+            continue;
+        }
+        path.resize(f.path_len);
+        dirs_append(path.data(), path.size(), n.bytes, n.files);
+        stack.pop_back();
+    }
+}
+
+void tree_lines(Result& r, const ScanTree& t, int depth, int max_depth) {
+    char size[32];
+    const ScanNode& root = t.nodes[0];
+    human(root.bytes, size);
+    r.out.push_back(fmt("%s  %s (%ld files)", size, root.name.c_str(), root.files));
+
+    struct Frame {
+        std::vector<uint32_t> kids;
+        size_t next;
+        int level;
+    };
+    std::vector<Frame> stack;
+    auto open_listing = [&](uint32_t node, int level) {
+        if (level > max_depth) return;
+        const ScanNode& n = t.nodes[node];
+        Frame f{{}, 0, level};
+        for (uint32_t i = 0; i < n.nchildren; ++i) f.kids.push_back(n.first_child + i);
+        order_siblings(t, f.kids);
+        stack.push_back(std::move(f));
+    };
+    open_listing(0, depth);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        uint32_t c = f.kids[f.next++];
+        int level = f.level;
+        human(t.nodes[c].bytes, size);
+        std::string line(static_cast<size_t>(level + 1) * 2, ' ');
+        line += fmt("%s  %s/", size, t.nodes[c].name.c_str());
+        r.out.push_back(std::move(line));
+        open_listing(c, level + 1);
+    }
+}
+
+}  // namespace
+
+void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
+    auto bytes = [&](uint32_t i) { return t.nodes[i].bytes; };
+    if (idx.size() > kExchangeSortLimit) {
+        std::stable_sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
+        return;
+    }
+    for (size_t p = 0; p + 1 < idx.size(); ++p)
+        for (size_t q = p + 1; q < idx.size(); ++q)
+            if (bytes(idx[q]) > bytes(idx[p])) std::swap(idx[p], idx[q]);
+}
+
+long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
+    const ScanNode& root = t.nodes[0];
+    if (!root.opened) return 0;
+    if (tree && max_depth >= 0) tree_lines(r, t, depth, max_depth);
+    record_dirs(t);
+    *files_out = root.files;
+    return root.bytes;
+}
+
+long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
+    ScanTree t = scan_sequential(path);
+    scan_tree_totals(t);
+    return walk_report(r, t, files_out, depth, max_depth, tree);
+}

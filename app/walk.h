@@ -1,0 +1,19 @@
+// The walk as the reports see it: scan a tree, record every directory it could
+// open in the process-wide list, and in tree mode add the size tree's lines.
+#pragma once
+
+#include "app/result.h"
+#include "app/scan_tree.h"
+
+// Returns the root's total bytes (0 when it cannot be opened) and stores its
+// file count in *files_out (untouched when it cannot be opened). depth is the
+// root's level; tree lines list subdirectories of levels up to max_depth.
+long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
+
+// The same from a tree already scanned (and totalled): appends to the list and,
+// in tree mode, to r.out.
+long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
+
+// Orders sibling indices largest first by the exchange sort whose order among
+// equal sizes the tree view shows.
+void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx);
