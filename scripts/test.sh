@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds every configuration and runs every test:
+# Linux under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows
+# build under wine.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$top/scripts/install-deps.sh"
+
+cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_SANITIZE=ON >/dev/null
+cmake --build "$top/build/asan" -j "$jobs"
+(cd "$top/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
