@@ -3,8 +3,16 @@
 
 #include <string>
 
+// On mingw "printf" checks the Microsoft runtime's dialect, but the C++ runtime
+// links the standard one (%zu, %lld); mingw names the matching check itself.
+#ifdef __MINGW_PRINTF_FORMAT
+#define HOARDIX_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define HOARDIX_PRINTF_FORMAT printf
+#endif
+
 // printf-style into a string; output past 8191 characters is cut.
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...) __attribute__((format(HOARDIX_PRINTF_FORMAT, 1, 2)));
 
 // Strips blanks, tabs, carriage returns and newlines at both ends.
 std::string trim(const std::string& s);

@@ -10,3 +10,12 @@ jobs=$(nproc)
 cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_SANITIZE=ON >/dev/null
 cmake --build "$top/build/asan" -j "$jobs"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# Windows: cross-built with mingw-w64; ctest runs every .exe under wine
+# (scripts/wine-run.sh, with its own prefix and display inside build/win).
+win_start=$(date +%s)
+trap '"$top/scripts/wine-run.sh" --stop "$top/build/win"' EXIT
+cmake -S "$top" -B "$top/build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" >/dev/null
+cmake --build "$top/build/win" -j "$jobs"
+(cd "$top/build/win" && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "Windows stage: $(( $(date +%s) - win_start )) s"

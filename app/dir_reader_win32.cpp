@@ -1,0 +1,153 @@
+// Directories are named by absolute \\?\ paths, so that no depth runs into the
+// old 260-character limit, and each is listed once with FindFirstFileExW: the
+// listing carries every file's size, so a plain file costs no call of its own.
+#include <windows.h>
+
+#include "app/dir_reader.h"
+
+namespace {
+
+std::wstring widen(const char* s, size_t n) {
+    std::wstring w;
+    if (n == 0) return w;
+    int len = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(n), nullptr, 0);
+    if (len <= 0) return w;
+    w.resize(static_cast<size_t>(len));
+    MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(n), &w[0], len);
+    return w;
+}
+
+void narrow_into(const wchar_t* w, std::string& out) {
+    out.clear();
+    int len = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (len <= 1) return;
+    out.resize(static_cast<size_t>(len));
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, &out[0], len, nullptr, nullptr);
+    out.resize(static_cast<size_t>(len - 1));
+}
+
+bool ends_with_separator(const std::wstring& p) { return !p.empty() && p.back() == L'\\'; }
+
+// "C:\x", "\\server\share\x" and "\\?\..." become \\?\ paths; relative paths
+// and "/tmp/x" are resolved against the current directory and drive first.
+std::wstring extended_path(const char* path) {
+    std::wstring given = widen(path, std::char_traits<char>::length(path));
+    if (given.compare(0, 4, L"\\\\?\\") == 0) return given;
+    DWORD need = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return std::wstring();
+    std::wstring full(need, L'\0');
+    DWORD got = GetFullPathNameW(given.c_str(), need, &full[0], nullptr);
+    if (got == 0 || got >= need) return std::wstring();
+    full.resize(got);
+    // A drive's root keeps its separator: "\\?\C:" would name the volume itself.
+    while (full.size() > 3 && ends_with_separator(full)) full.pop_back();
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// What a path leads to, through any link or junction; directories need the
+// backup-semantics flag to be opened at all.
+bool follow(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return ok;
+}
+
+// A directory is named by its path; the volume and file index identify it.
+bool finish_open(std::wstring path, DirHandle& d, DirId& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (path.empty() || !follow(path, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    id = DirId{info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    d.path = std::move(path);
+    return true;
+}
+
+std::wstring child_path(const std::wstring& parent, const wchar_t* name, size_t n) {
+    std::wstring p;
+    p.reserve(parent.size() + 1 + n);
+    p = parent;
+    if (!ends_with_separator(p)) p += L'\\';
+    p.append(name, n);
+    return p;
+}
+
+bool dot_or_dotdot(const wchar_t* n) { return n[0] == L'.' && (n[1] == L'\0' || (n[1] == L'.' && n[2] == L'\0')); }
+
+void add_file(DirListing& out, DWORD high, DWORD low) {
+    out.files += 1;
+    out.bytes += static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+}
+
+void add_subdir(DirListing& out, const wchar_t* name) {
+    out.subdirs.emplace_back();
+    narrow_into(name, out.subdirs.back());
+}
+
+// A link or junction counts as what it leads to, as a followed link does on
+// POSIX, and one that leads nowhere is skipped. Other reparse points (cloud
+// placeholders, compressed system files) are what the listing says they are.
+bool leads_elsewhere(const WIN32_FIND_DATAW& fd) {
+    return fd.dwReserved0 == 0 || IsReparseTagNameSurrogate(fd.dwReserved0);  // wine reports no tag
+}
+
+void classify_link(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
+    BY_HANDLE_FILE_INFORMATION target;
+    if (!follow(child_path(d.path, fd.cFileName, wcslen(fd.cFileName)), target)) return;
+    if (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        add_subdir(out, fd.cFileName);
+    else if (!(target.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
+        add_file(out, target.nFileSizeHigh, target.nFileSizeLow);
+}
+
+void classify(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
+    DWORD a = fd.dwFileAttributes;
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) && leads_elsewhere(fd)) {
+        classify_link(d, fd, out);
+    } else if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        add_subdir(out, fd.cFileName);
+    } else if (!(a & FILE_ATTRIBUTE_DEVICE)) {
+        add_file(out, fd.nFileSizeHigh, fd.nFileSizeLow);
+    }
+}
+
+}  // namespace
+
+bool dir_open_root(const char* path, DirHandle& d, DirId& id) { return finish_open(extended_path(path), d, id); }
+
+bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id) {
+    std::wstring wname = widen(name.data(), name.size());
+    if (wname.empty()) return false;
+    return finish_open(child_path(parent.path, wname.data(), wname.size()), d, id);
+}
+
+// \\?\ paths are not normalised, so ".." cannot be appended; the parent by name
+// is what the caller checks against the directory it came from.
+bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id) {
+    size_t cut = child.path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut < 4) return false;
+    std::wstring up = child.path.substr(0, cut);
+    if (up.size() == 6 && up[5] == L':') up += L'\\';  // \\?\C: -> \\?\C:\ (the drive's root)
+    return finish_open(std::move(up), d, id);
+}
+
+bool dir_is_open(const DirHandle& d) { return !d.path.empty(); }
+
+void dir_close(DirHandle& d) { d.path.clear(); }
+
+void dir_read(const DirHandle& d, DirListing& out) {
+    out.files = 0;
+    out.bytes = 0;
+    out.subdirs.clear();
+    std::wstring pattern = child_path(d.path, L"*", 1);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!dot_or_dotdot(fd.cFileName)) classify(d, fd, out);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}

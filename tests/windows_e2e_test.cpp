@@ -1,0 +1,156 @@
+// The real hoardix.exe on real trees, under a real Win32 (wine in CI).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/proc.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+std::string backslashes(std::string p) {
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+std::string forward_slashes(std::string p) {
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+std::string parent_of(const std::string& p) { return p.substr(0, p.find_last_of("\\/")); }
+std::string name_of(const std::string& p) { return p.substr(p.find_last_of("\\/") + 1); }
+
+struct SmallTree {
+    TempTree t;
+    SmallTree() {
+        t.file("big/a.bin", 50000);
+        t.file("small/b.bin", 100);
+    }
+};
+
+// How the user may name the root, and the name the report then shows.
+struct RootForm {
+    const char* label;
+    std::string (*arg)(const TempTree&);
+    std::string (*cwd)(const TempTree&);
+};
+
+const RootForm kRootForms[] = {
+    {"absolute with backslashes", [](const TempTree& t) { return backslashes(t.root()); },
+     [](const TempTree&) { return std::string(); }},
+    {"absolute with forward slashes", [](const TempTree& t) { return forward_slashes(t.root()); },
+     [](const TempTree&) { return std::string(); }},
+    {"the current directory", [](const TempTree&) { return std::string("."); },
+     [](const TempTree& t) { return t.root(); }},
+    {"relative to the current directory", [](const TempTree& t) { return name_of(t.root()); },
+     [](const TempTree& t) { return parent_of(t.root()); }},
+};
+
+TEST(WindowsE2E, TopReportForEveryFormOfTheRoot) {
+    SmallTree s;
+    for (const RootForm& f : kRootForms) {
+        SCOPED_TRACE(f.label);
+        std::string root = f.arg(s.t);
+        ProcOptions opt;
+        opt.cwd = f.cwd(s.t);
+        ProcOutput r = run_hoardix({root}, opt);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> want = {
+            "scanned " + root + ": 50100 bytes (48.9K) in 2 files, 3 dirs",
+            "      SIZE    FILES  DIRECTORY",
+            "     48.9K        2  " + root,
+            "     48.8K        1  " + root + "/big",
+            "      100B        1  " + root + "/small",
+        };
+        EXPECT_EQ(split_lines(r.out), want);
+    }
+}
+
+TEST(WindowsE2E, TreeReport) {
+    SmallTree s;
+    ProcOutput r = run_hoardix({s.t.root(), "--tree", "--depth", "2"});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_GE(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], "48.9K  " + s.t.root() + " (2 files)");
+    EXPECT_EQ(lines[1], "  48.8K  big/");
+    EXPECT_EQ(lines[2], "  100B  small/");
+}
+
+TEST(WindowsE2E, SelftestPasses) {
+    ProcOutput r = run_hoardix({"--logic", "selftest"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(selftest: PASS \(total=50100, top=/tmp/hoardix-test-[0-9]{6}/big\))")))
+        << lines[0];
+}
+
+// Far past the 260 characters of a classic Windows path, both below the root
+// and as the root itself.
+TEST(WindowsE2E, TreeDeeperThan300CharactersIsScannedCompletely) {
+    TempTree t;
+    const int kLevels = 30;
+    t.file("r.bin", 1000);
+    std::string rel;
+    std::vector<std::string> dirs;
+    for (int k = 0; k < kLevels; ++k) {
+        rel += (k ? "/" : "") + std::string("nested-level-") + (k < 10 ? "0" : "") + std::to_string(k);
+        dirs.push_back(rel);
+        t.file(rel + "/f.bin", 1000);
+    }
+    ASSERT_GT(t.path(rel).size(), 300u);
+
+    ProcOutput r = run_hoardix({t.root(), "-n", "100"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 2u + 1 + kLevels) << r.out;
+    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 31000 bytes (30.3K) in 31 files, 31 dirs");
+    // Largest first: the root, then each level holding one file fewer than its parent.
+    EXPECT_EQ(lines[2], "     30.3K       31  " + t.root());
+    EXPECT_EQ(lines.back(), "     1000B        1  " + t.root() + "/" + dirs.back());
+
+    ProcOutput deep = run_hoardix({t.path(dirs[20])});
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    ASSERT_GT(t.path(dirs[20]).size(), 300u);
+    std::vector<std::string> dl = split_lines(deep.out);
+    ASSERT_FALSE(dl.empty());
+    EXPECT_EQ(dl[0], "scanned " + t.path(dirs[20]) + ": 10000 bytes (9.8K) in 10 files, 10 dirs");
+}
+
+TEST(WindowsE2E, NamesAreReportedInUtf8) {
+    TempTree t;
+    const std::string name = "donn\xc3\xa9" "es-\xe6\x97\xa5\xe6\x9c\xac";  // "données-日本"
+    t.file(name + "/x.bin", 2048);
+    ProcOutput r = run_hoardix({t.root()});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[3], "      2.0K        1  " + t.root() + "/" + name);
+}
+
+TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
+    TempTree t;
+    t.file("a/b/f.bin", 300);
+    try {
+        t.symlink("a/b/up", "..");
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+    }
+    t.file("a/link-target/g.bin", 70);
+    t.symlink("a/b/side", "../link-target");
+    ProcOutput r = run_hoardix({t.root(), "-n", "100"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    // g.bin twice (through link-target and through the link), f.bin once; "up" is cut.
+    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 440 bytes (440B) in 3 files, 5 dirs") << r.out;
+}
+
+}  // namespace
