@@ -124,7 +124,9 @@ TEST(WindowsE2E, TreeDeeperThan300CharactersIsScannedCompletely) {
     EXPECT_EQ(dl[0], "scanned " + t.path(dirs[20]) + ": 10000 bytes (9.8K) in 10 files, 10 dirs");
 }
 
-TEST(WindowsE2E, NamesAreReportedInUtf8) {
+// Below the root the names come from the listing; the root itself comes
+// through the command line.
+TEST(WindowsE2E, NamesAreUtf8BelowAndAsTheRoot) {
     TempTree t;
     const std::string name = "donn\xc3\xa9" "es-\xe6\x97\xa5\xe6\x9c\xac";  // "données-日本"
     t.file(name + "/x.bin", 2048);
@@ -133,6 +135,12 @@ TEST(WindowsE2E, NamesAreReportedInUtf8) {
     std::vector<std::string> lines = split_lines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     EXPECT_EQ(lines[3], "      2.0K        1  " + t.root() + "/" + name);
+
+    ProcOutput as_root = run_hoardix({t.path(name)});
+    EXPECT_EQ(as_root.status, 0);
+    lines = split_lines(as_root.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "scanned " + t.path(name) + ": 2048 bytes (2.0K) in 1 files, 1 dirs");
 }
 
 TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
