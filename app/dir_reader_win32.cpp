@@ -4,34 +4,16 @@
 #include <windows.h>
 
 #include "app/dir_reader.h"
+#include "app/utf16_win32.h"
 
 namespace {
-
-std::wstring widen(const char* s, size_t n) {
-    std::wstring w;
-    if (n == 0) return w;
-    int len = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(n), nullptr, 0);
-    if (len <= 0) return w;
-    w.resize(static_cast<size_t>(len));
-    MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(n), &w[0], len);
-    return w;
-}
-
-void narrow_into(const wchar_t* w, std::string& out) {
-    out.clear();
-    int len = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    if (len <= 1) return;
-    out.resize(static_cast<size_t>(len));
-    WideCharToMultiByte(CP_UTF8, 0, w, -1, &out[0], len, nullptr, nullptr);
-    out.resize(static_cast<size_t>(len - 1));
-}
 
 bool ends_with_separator(const std::wstring& p) { return !p.empty() && p.back() == L'\\'; }
 
 // "C:\x", "\\server\share\x" and "\\?\..." become \\?\ paths; relative paths
 // and "/tmp/x" are resolved against the current directory and drive first.
 std::wstring extended_path(const char* path) {
-    std::wstring given = widen(path, std::char_traits<char>::length(path));
+    std::wstring given = utf8_to_wide(path, std::char_traits<char>::length(path));
     if (given.compare(0, 4, L"\\\\?\\") == 0) return given;
     DWORD need = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
     if (need == 0) return std::wstring();
@@ -83,7 +65,7 @@ void add_file(DirListing& out, DWORD high, DWORD low) {
 
 void add_subdir(DirListing& out, const wchar_t* name) {
     out.subdirs.emplace_back();
-    narrow_into(name, out.subdirs.back());
+    wide_to_utf8(name, -1, out.subdirs.back());
 }
 
 // A link or junction counts as what it leads to, as a followed link does on
@@ -118,7 +100,7 @@ void classify(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
 bool dir_open_root(const char* path, DirHandle& d, DirId& id) { return finish_open(extended_path(path), d, id); }
 
 bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id) {
-    std::wstring wname = widen(name.data(), name.size());
+    std::wstring wname = utf8_to_wide(name);
     if (wname.empty()) return false;
     return finish_open(child_path(parent.path, wname.data(), wname.size()), d, id);
 }

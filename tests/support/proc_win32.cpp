@@ -4,17 +4,10 @@
 #include <cwctype>
 #include <thread>
 
+#include "app/utf16_win32.h"
 #include "tests/support/proc.h"
 
 namespace {
-
-std::wstring widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
 
 // Quotes one argument so that the child's C runtime splits it back unchanged.
 void append_quoted(std::wstring& cmd, const std::wstring& arg) {
@@ -57,10 +50,10 @@ std::wstring child_environment(const ProcOptions& opt) {
                                   }),
                    vars.end());
     };
-    for (const std::string& k : opt.unset_env) drop(widen(k));
+    for (const std::string& k : opt.unset_env) drop(utf8_to_wide(k));
     for (const auto& kv : opt.set_env) {
-        drop(widen(kv.first));
-        vars.push_back(widen(kv.first) + L"=" + widen(kv.second));
+        drop(utf8_to_wide(kv.first));
+        vars.push_back(utf8_to_wide(kv.first) + L"=" + utf8_to_wide(kv.second));
     }
     std::wstring env;
     for (const std::wstring& v : vars) env += v + L'\0';
@@ -105,17 +98,17 @@ ProcOutput run_program(const std::string& program, const std::vector<std::string
     std::wstring app;
     if (program.find_first_of("/\\") != std::string::npos) {
         wchar_t full[32768];
-        DWORD n = GetFullPathNameW(widen(program).c_str(), 32768, full, nullptr);
+        DWORD n = GetFullPathNameW(utf8_to_wide(program).c_str(), 32768, full, nullptr);
         if (n > 0 && n < 32768) app.assign(full, n);
     }
     std::wstring cmd;
-    append_quoted(cmd, app.empty() ? widen(program) : app);
+    append_quoted(cmd, app.empty() ? utf8_to_wide(program) : app);
     for (const std::string& a : args) {
         cmd += L' ';
-        append_quoted(cmd, widen(a));
+        append_quoted(cmd, utf8_to_wide(a));
     }
     std::wstring env = child_environment(opt);
-    std::wstring cwd = widen(opt.cwd);
+    std::wstring cwd = utf8_to_wide(opt.cwd);
 
     STARTUPINFOW si = {};
     si.cb = sizeof si;

@@ -2,31 +2,16 @@
 
 #include <stdexcept>
 
+#include "app/utf16_win32.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
 
-std::wstring widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
-
-std::string narrow(const std::wstring& w) {
-    if (w.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    return s;
-}
-
 // Tests build trees deeper than 260 characters: every call goes through \\?\.
 std::wstring long_path(const std::string& path) {
     std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(widen(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    DWORD n = GetFullPathNameW(utf8_to_wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
     if (n == 0 || n >= full.size()) throw std::runtime_error("bad path " + path);
     full.resize(n);
     return L"\\\\?\\" + full;
@@ -105,7 +90,7 @@ TempTree::TempTree() {
         std::wstring candidate = dir + L"\\hoardix-tt-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                  std::to_wstring(GetTickCount() + k);
         if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-            root_ = narrow(candidate);
+            root_ = wide_to_utf8(candidate);
             return;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) break;
@@ -137,7 +122,7 @@ void TempTree::text(const std::string& rel, const std::string& content) const {
 // links skip when this throws.
 void TempTree::symlink(const std::string& rel, const std::string& target) const {
     std::wstring link = long_path(path(rel));
-    std::wstring to = widen(target);
+    std::wstring to = utf8_to_wide(target);
     for (wchar_t& c : to)
         if (c == L'/') c = L'\\';
     // The flag must say whether the target is a directory, seen from the link's own folder.
