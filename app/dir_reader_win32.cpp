@@ -29,8 +29,8 @@ std::wstring extended_path(const char* path) {
 
 // What a path leads to, through any link or junction; directories need the
 // backup-semantics flag to be opened at all.
-bool follow(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool follow(const std::wstring& path, DWORD access, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = GetFileInformationByHandle(h, &info);
@@ -39,9 +39,11 @@ bool follow(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 // A directory is named by its path; the volume and file index identify it.
+// Asking for the right to list it makes one we may not read fail here, as its
+// open does on POSIX, instead of counting as an empty directory.
 bool finish_open(std::wstring path, DirHandle& d, DirId& id) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (path.empty() || !follow(path, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (path.empty() || !follow(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     id = DirId{info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     d.path = std::move(path);
     return true;
@@ -77,7 +79,7 @@ bool leads_elsewhere(const WIN32_FIND_DATAW& fd) {
 
 void classify_link(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
     BY_HANDLE_FILE_INFORMATION target;
-    if (!follow(child_path(d.path, fd.cFileName, wcslen(fd.cFileName)), target)) return;
+    if (!follow(child_path(d.path, fd.cFileName, wcslen(fd.cFileName)), FILE_READ_ATTRIBUTES, target)) return;
     if (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         add_subdir(out, fd.cFileName);
     else if (!(target.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
