@@ -16,6 +16,7 @@ wineserver=${HOARDIX_WINESERVER:-/usr/lib/wine/wineserver64}
 
 stop_all() {
     "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w >/dev/null 2>&1 || true
     [ -s "$state/xvfb.pid" ] && kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
     rm -f "$state/xvfb.pid" "$state/xvfb.display"
 }
