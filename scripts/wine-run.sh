@@ -3,56 +3,65 @@
 # (CMake's CROSSCOMPILING_EMULATOR, so ctest and test discovery come through here).
 #
 # The wine prefix lives in the build tree that holds PROGRAM, so builds never
-# share or reuse state from $HOME. Many tests start at once: the first one sets
-# the prefix up under a lock while the others wait. Without DISPLAY, one Xvfb is
-# shared by every run of this build tree; a watcher stops it (and the prefix's
-# wineserver) once no run has been active for a few seconds, so nothing is left
-# behind after ctest.
+# share state with each other or with $HOME. Many tests start at once: the first
+# one sets the prefix up under a lock while the others wait.
+#
+# A session (the wineserver, wine's service processes and, when DISPLAY is
+# unset, one Xvfb) is started here with its output detached and shared by every
+# run of the build tree. Left to wine, the service processes would start inside
+# the first test and hold its output pipes open, so that every test would last
+# until they wind down. A watcher ends the session a few seconds after the last
+# run; "wine-run.sh --stop BUILD_TREE" ends it at once (the end of a test stage).
 set -euo pipefail
 
 wine=${HOARDIX_WINE:-/usr/lib/wine/wine64}
 wineserver=${HOARDIX_WINESERVER:-/usr/lib/wine/wineserver64}
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+idle_seconds=3
 
-stop_all() {
+use_state() {
+    state=$1
+    export WINEPREFIX="$state/prefix"
+    export WINEDEBUG=-all
+    export WINEARCH=win64
+    # No Mono or Gecko installer dialogs, no menu entries: the programs need none of it.
+    export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+    exec 8>"$state/lock"   # guards set-up and the session
+    exec 9>"$state/users"  # held shared by every run for as long as it lives
+}
+
+end_session() {
     "$wineserver" -k >/dev/null 2>&1 || true
     "$wineserver" -w >/dev/null 2>&1 || true
     [ -s "$state/xvfb.pid" ] && kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
-    rm -f "$state/xvfb.pid" "$state/xvfb.display"
+    rm -f "$state/xvfb.pid" "$state/xvfb.display" "$state/session.pid"
 }
 
-# wine-run.sh --stop BUILD_TREE: the end of a test stage; waits for running
-# programs, then stops the prefix's wine processes and the shared display.
+session_alive() { [ -s "$state/session.pid" ] && kill -0 "$(cat "$state/session.pid")" 2>/dev/null; }
+
 if [ "${1:-}" = --stop ]; then
-    state=$2/wine
-    [ -d "$state" ] || exit 0
-    export WINEPREFIX="$state/prefix"
-    exec 8>"$state/lock" 9>"$state/users"
+    [ -d "${2:-}/wine" ] || exit 0
+    use_state "$(cd "$2" && pwd)/wine"  # wine takes only an absolute prefix
     flock 8
-    flock -x 9
-    stop_all
+    flock -x 9  # running programs finish first
+    end_session
     exit 0
 fi
 
-# Watcher: once no run has held the users lock for three checks in a row, stop
-# the prefix's wine processes and the display.
 if [ "${1:-}" = --watch ]; then
-    state=$2
-    export WINEPREFIX="$state/prefix"
-    exec 8>"$state/lock" 9>"$state/users"
+    use_state "$2"
     idle=0
-    while :; do
-        sleep 1
+    while sleep 1; do
         flock 8
+        [ "$(cat "$state/session.pid" 2>/dev/null)" = $$ ] || exit 0  # ended by --stop
         if flock -n -x 9; then
             idle=$((idle + 1))
             flock -u 9
         else
             idle=0
         fi
-        [ -s "$state/xvfb.pid" ] || exit 0  # stopped by --stop meanwhile
-        if [ "$idle" -ge 3 ]; then
-            stop_all
+        if [ "$idle" -ge "$idle_seconds" ]; then
+            end_session
             exit 0
         fi
         flock -u 8
@@ -72,35 +81,36 @@ build_tree() {
     echo "$PWD"
 }
 
-state=$(build_tree "$1")/wine
-mkdir -p "$state"
-export WINEPREFIX="$state/prefix"
-export WINEDEBUG=-all
-export WINEARCH=win64
-# No Mono or Gecko installer dialogs: the programs need neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-
-exec 8>"$state/lock"   # guards set-up, the shared display and the users count
-exec 9>"$state/users"  # held shared for as long as this run lives
+# Everything started from here runs detached and without the lock files.
+detached() { setsid "$@" </dev/null >/dev/null 2>&1 8>&- 9>&- & }
 
 start_display() {
-    local out="$state/xvfb.display" pid
+    local out="$state/xvfb.display"
     rm -f "$out"
-    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$out" >/dev/null 2>&1 </dev/null 8>&- 9>&- &
-    pid=$!
-    for _ in $(seq 100); do
-        [ -s "$out" ] && break
-        kill -0 "$pid" 2>/dev/null || break
+    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$out" </dev/null >/dev/null 2>&1 8>&- 9>&- &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 200); do
+        [ -s "$out" ] && return
+        kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
         sleep 0.05
     done
-    [ -s "$out" ] || { echo "wine-run.sh: Xvfb did not start" >&2; exit 2; }
-    echo "$pid" >"$state/xvfb.pid"
-    setsid "$0" --watch "$state" >/dev/null 2>&1 </dev/null 8>&- 9>&- &
+    echo "wine-run.sh: Xvfb did not start" >&2
+    exit 2
 }
 
-display_alive() {
-    [ -s "$state/xvfb.pid" ] && [ -s "$state/xvfb.display" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
+start_session() {
+    end_session  # whatever a killed watcher left behind
+    [ -n "${DISPLAY:-}" ] || start_display
+    [ -s "$state/xvfb.display" ] && export DISPLAY=":$(cat "$state/xvfb.display")"
+    "$wineserver" -p </dev/null >/dev/null 2>&1 8>&- 9>&-  # stays until the session ends
+    "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 8>&- 9>&- || true  # brings up the services
+    detached "$0" --watch "$state"
+    echo $! >"$state/session.pid"
 }
+
+state=$(build_tree "$1")/wine
+mkdir -p "$state"
+use_state "$state"
 
 flock 8
 if [ ! -f "$WINEPREFIX/.ready" ]; then
@@ -110,13 +120,11 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-run.sh: wineboot failed, see $state/wineboot.log" >&2; exit 2; }
     touch "$WINEPREFIX/.ready"
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    display_alive || start_display
-    export DISPLAY=":$(cat "$state/xvfb.display")"
-fi
+session_alive || start_session
+[ -z "${DISPLAY:-}" ] && [ -s "$state/xvfb.display" ] && export DISPLAY=":$(cat "$state/xvfb.display")"
 flock -s 9
 flock -u 8
 
 # Not exec: this shell holds the users lock until the program ends, and wine
-# (whose wineserver outlives it) must not inherit the lock files.
+# must not pass the lock files on to anything it starts.
 "$wine" "$@" 8>&- 9>&-
