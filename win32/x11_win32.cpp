@@ -2,6 +2,7 @@
 // through a memory device context and nothing is ever drawn on a window's
 // screen DC: the buffer reaches the screen in one BitBlt, so frames never tear
 // and Expose can be answered from memory.
+
 // <windows.h> first: it uses Xlib's macro names (Status, None) as plain identifiers.
 #include <windows.h>
 
@@ -59,6 +60,7 @@ struct DrawableImpl {
 };
 
 const wchar_t kWindowClass[] = L"QuilletXWin32";
+
 // ---- Module state, in the order of its construction ----------------------
 
 // One lock for the whole module, recursive so that a thread holding the display
