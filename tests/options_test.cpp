@@ -336,6 +336,8 @@ TEST_F(OptionsTest, UnknownThemes) {
         {{"--theme", "nord", "--theme", "bogus"}, nullptr, "bogus"},
         {{}, "bogus", "bogus"},
         {{"--verbose", "/home"}, "GitHub-Dark", "GitHub-Dark"},
+        // A --theme after --logic belongs to the scripted command, so the variable is looked at.
+        {{"--logic", "run", "--theme", "nord"}, "bogus", "bogus"},
     };
     for (const Case& c : cases) {
         SetUp();

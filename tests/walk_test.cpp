@@ -205,6 +205,47 @@ TEST(Walk, FewOpenDirectoriesStillReachEveryLevel) {
     }
 }
 
+Listing scan_listing(const std::string& root, int budget) {
+    ScanOptions opt;
+    opt.max_open_dirs = budget;
+    ScanTree tree = scan_sequential(root.c_str(), opt);
+    scan_tree_totals(tree);
+    dirs_clear();
+    Result r;
+    long files = 0;
+    walk_report(r, tree, &files, 0, 2, 0);
+    return listed();
+}
+
+TEST(Walk, FewOpenDirectoriesThroughLinksGiveTheSameListing) {
+    // Leaving a directory reached through a link, its ".." is not the parent the walk came from.
+    TempTree t;
+    t.file("real/x/y/z/f", 3);
+    t.file("real/x/g", 4);
+    t.file("a/b/c/d/h", 5);
+    t.symlink("a/b/link", "../../real");
+    t.symlink("a/b/c/d/back_to_a", "../../..");
+    t.file("a/b/e/i", 6);
+    t.file("a/b/c/d/j/k", 7);
+    Listing full = scan_listing(t.root(), 256);
+    EXPECT_EQ(full.size(), 15u);
+    EXPECT_EQ(full[t.path("a/b/link/x/y/z")], (Counts{3, 1}));
+    EXPECT_EQ(full[t.root()], (Counts{3 + 4 + 5 + 6 + 7 + 3 + 4, 7}));
+    for (int budget : {2, 3, 4}) EXPECT_EQ(scan_listing(t.root(), budget), full) << "budget " << budget;
+}
+
+TEST(Walk, ManyDirectoriesAreAllListed) {
+    TempTree t;
+    for (int i = 0; i < 150; ++i) t.file("d" + std::to_string(i) + "/f", i);
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.dirs.size(), 151u);
+    EXPECT_EQ(w.total, 149 * 150 / 2);
+    EXPECT_EQ(w.dirs[t.path("d149")], (Counts{149, 1}));
+    EXPECT_EQ(w.dirs[t.path("d0")], (Counts{0, 1}));
+    // The root is the last directory the walk finishes.
+    EXPECT_STREQ(dirs[ndirs - 1].path, t.root().c_str());
+}
+
 TEST(Walk, UnreadablePartsAsAnotherUser) {
     TempTree t;
     ASSERT_EQ(chmod(t.root().c_str(), 0755), 0);
