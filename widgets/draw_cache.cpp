@@ -24,9 +24,11 @@ std::map<ColourKey, unsigned long>& colour_cache() {
     return cache;
 }
 
+// Never destroyed: the fonts it holds live until exit, and a leak checker
+// must still find them through it after static destructors have run.
 FontCache& font_cache() {
-    static FontCache cache;
-    return cache;
+    static FontCache* cache = new FontCache;
+    return *cache;
 }
 
 TextWidthCache& text_width_cache() {
