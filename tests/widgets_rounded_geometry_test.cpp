@@ -8,17 +8,35 @@
 
 namespace {
 
+// The Windows C runtime has no setenv; there, an empty value removes the
+// variable, which the polished look treats alike.
+void set_env(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+void unset_env(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+}
+
 // Runs every test with the polished look on and no veto, as a theme leaves it.
 class RoundedGeometry : public ::testing::Test {
 protected:
     void SetUp() override {
         xf::design_ref() = xf::Design();
         xf::design_ref().rounded = true;
-        unsetenv("QUILLET_ROUNDED");
+        unset_env("QUILLET_ROUNDED");
     }
     void TearDown() override {
         xf::design_ref() = xf::Design();
-        unsetenv("QUILLET_ROUNDED");
+        unset_env("QUILLET_ROUNDED");
     }
 };
 
@@ -80,11 +98,11 @@ TEST_F(RoundedGeometry, RoundedVariableIsReadAtEveryCall) {
     } cases[] = {{"0", false}, {"off", false}, {"OFF", true}, {"no", true},
                  {"false", true}, {"00", true}, {"", true}, {"off ", true}};
     for (const Case& c : cases) {
-        setenv("QUILLET_ROUNDED", c.value, 1);
+        set_env("QUILLET_ROUNDED", c.value);
         EXPECT_EQ(xf::polished_look_on(), c.polished) << '"' << c.value << '"';
         EXPECT_EQ(xf::rounded_contains(10, 20, 10, 20, 110, 60, 8), !c.polished) << '"' << c.value << '"';
     }
-    unsetenv("QUILLET_ROUNDED");
+    unset_env("QUILLET_ROUNDED");
     EXPECT_TRUE(xf::polished_look_on());
 }
 

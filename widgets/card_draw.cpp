@@ -85,11 +85,9 @@ XImage* read_back(Display* dpy, Drawable d, const Area& a) {
     return img;
 }
 
+// s over w with s's straight alpha, per channel with truncating division.
 uint32_t blend(uint32_t s, uint32_t w) {
-    uint32_t a = s >> 24;
-    if (a == 255) return s & 0xffffff;
-    if (a == 0) return w & 0xffffff;
-    uint32_t out = 0;
+    uint32_t a = s >> 24, out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         uint32_t sc = (s >> shift) & 0xff, wc = (w >> shift) & 0xff;
         out |= ((sc * a + wc * (255 - a)) / 255) << shift;
@@ -97,19 +95,27 @@ uint32_t blend(uint32_t s, uint32_t w) {
     return out;
 }
 
-// Blends the card's pixels inside `a` over the window pixels read into img.
+uint32_t window_pixel(XImage* img, bool direct, int x, int y) {
+    if (!direct) return static_cast<uint32_t>(XGetPixel(img, x, y));
+    uint32_t w;
+    std::memcpy(&w, img->data + static_cast<size_t>(y) * img->bytes_per_line + 4 * static_cast<size_t>(x), 4);
+    return w;
+}
+
+// Blends the card's pixels inside `a` over the window pixels read into img;
+// opaque and empty card pixels need no arithmetic.
 void blend_area(const CachedCard& card, int ix, int iy, XImage* img, const Area& a, uint32_t* out) {
     bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
     for (int y = 0; y < a.h; ++y) {
         const uint32_t* src = card.pixels.data() + static_cast<size_t>(y + a.y - iy) * card.width + (a.x - ix);
-        const char* row = img->data + static_cast<size_t>(y) * img->bytes_per_line;
         for (int x = 0; x < a.w; ++x) {
-            uint32_t w;
-            if (direct)
-                std::memcpy(&w, row + 4 * x, 4);
+            uint32_t s = src[x], alpha = s >> 24;
+            if (alpha == 255)
+                *out++ = s & 0xffffff;
+            else if (alpha == 0)
+                *out++ = window_pixel(img, direct, x, y) & 0xffffff;
             else
-                w = static_cast<uint32_t>(XGetPixel(img, x, y));
-            *out++ = blend(src[x], w);
+                *out++ = blend(s, window_pixel(img, direct, x, y));
         }
     }
 }
