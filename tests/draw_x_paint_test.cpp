@@ -95,6 +95,8 @@ protected:
         pixmaps.push_back(p);
         return p;
     }
+    // The same surface twice: off screen and on screen.
+    std::vector<Drawable> both(int w, int h) { return {pixmap(w, h), window(w, h)}; }
     // Every pixel of d after a card of spec was blended at (x0, y0) over kBack.
     void expect_blended_card(Drawable d, int w, int h, int x0, int y0, const xf::CardSpec& spec) {
         int iw = 0, ih = 0;
@@ -210,17 +212,18 @@ TEST_F(XPaint, UnreadableAreaGetsTheOpaqueCard) {
 
 TEST_F(XPaint, PlainRoundedFillCutsItsCorners) {
     xf::design_ref().rounded = false;
-    Pixmap p = pixmap(100, 80);
-    xf::fill_rounded_rect(dpy, p, gc, style, 20, 20, 80, 60);
-    EXPECT_EQ(xf::rounded_fill_rect().card, 0);
     struct Case {
         int x, y;
         bool face;
     } cases[] = {{20, 20, false}, {79, 20, false}, {79, 59, false}, {20, 59, false}, {26, 20, true},
                  {20, 26, true},  {50, 40, true},  {79, 40, true},  {80, 40, false}, {50, 59, true},
                  {50, 60, false}, {19, 40, false}, {50, 19, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(pixel_at(dpy, p, c.x, c.y), c.face ? style.bg_pixel : kBack) << c.x << "," << c.y;
+    for (Drawable d : both(100, 80)) {
+        xf::fill_rounded_rect(dpy, d, gc, style, 20, 20, 80, 60);
+        EXPECT_EQ(xf::rounded_fill_rect().card, 0);
+        for (const Case& c : cases)
+            EXPECT_EQ(pixel_at(dpy, d, c.x, c.y), c.face ? style.bg_pixel : kBack) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(XPaint, PlainFillTooLowForItsCornersIsSquare) {
@@ -234,22 +237,24 @@ TEST_F(XPaint, PlainFillTooLowForItsCornersIsSquare) {
 
 TEST_F(XPaint, OutlinesSquareAndRounded) {
     xf::design_ref().rounded = false;
-    Pixmap p = pixmap(100, 80);
-    style.radius = 0;
-    xf::draw_rounded_outline(dpy, p, gc, style, 20, 20, 80, 60);
-    for (Point pt : std::vector<Point>{{20, 20}, {80, 60}, {80, 20}, {20, 60}, {50, 20}})
-        EXPECT_EQ(pixel_at(dpy, p, pt.first, pt.second), style.border_pixel) << pt.first << "," << pt.second;
-    EXPECT_EQ(pixel_at(dpy, p, 50, 40), kBack);
-    EXPECT_EQ(pixel_at(dpy, p, 81, 40), kBack);
-
-    Pixmap q = pixmap(100, 80);
-    style.radius = 6;
-    style.border_width = 3;
-    xf::draw_rounded_outline(dpy, q, gc, style, 20, 20, 80, 60);
-    for (Point pt : std::vector<Point>{{50, 20}, {20, 40}, {80, 40}, {50, 60}})
-        EXPECT_EQ(pixel_at(dpy, q, pt.first, pt.second), style.border_pixel) << pt.first << "," << pt.second;
-    EXPECT_EQ(pixel_at(dpy, q, 20, 20), kBack);  // the corner is an arc
-    EXPECT_EQ(pixel_at(dpy, q, 50, 40), kBack);
+    for (Drawable p : both(100, 80)) {
+        style.radius = 0;
+        style.border_width = 1;
+        xf::draw_rounded_outline(dpy, p, gc, style, 20, 20, 80, 60);
+        for (Point pt : std::vector<Point>{{20, 20}, {80, 60}, {80, 20}, {20, 60}, {50, 20}})
+            EXPECT_EQ(pixel_at(dpy, p, pt.first, pt.second), style.border_pixel) << pt.first << "," << pt.second;
+        EXPECT_EQ(pixel_at(dpy, p, 50, 40), kBack);
+        EXPECT_EQ(pixel_at(dpy, p, 81, 40), kBack);
+    }
+    for (Drawable q : both(100, 80)) {
+        style.radius = 6;
+        style.border_width = 3;
+        xf::draw_rounded_outline(dpy, q, gc, style, 20, 20, 80, 60);
+        for (Point pt : std::vector<Point>{{50, 20}, {20, 40}, {80, 40}, {50, 60}})
+            EXPECT_EQ(pixel_at(dpy, q, pt.first, pt.second), style.border_pixel) << pt.first << "," << pt.second;
+        EXPECT_EQ(pixel_at(dpy, q, 20, 20), kBack);  // the corner is an arc
+        EXPECT_EQ(pixel_at(dpy, q, 50, 40), kBack);
+    }
     XGCValues v;
     XGetGCValues(dpy, gc, GCLineWidth, &v);
     EXPECT_EQ(v.line_width, 3);  // left in the GC
@@ -326,12 +331,16 @@ TEST_F(XPaint, ShellTakesTheStyleColourForWhite) {
                  {{255, 255, 254}, true, {255, 255, 254}},
                  {{255, 255, 255}, false, {255, 255, 255}}};
     for (const Case& c : cases) {
-        Pixmap p = pixmap(60, 60);
-        xf::shell_rounded_flag() = false;
-        XSetForeground(dpy, gc, 0x010203);
-        xf::draw_shell(dpy, p, gc, style, c.base, true, 0.0, 20, 20, 35, 35, c.white_is_style);
-        EXPECT_TRUE(xf::shell_rounded_flag());
-        EXPECT_EQ(pixel_at(dpy, p, 27, 27), face_at_row(c.shown, 7, 15));
+        for (Drawable p : both(60, 60)) {
+            xf::shell_rounded_flag() = false;
+            XSetForeground(dpy, gc, 0x010203);
+            xf::draw_shell(dpy, p, gc, style, c.base, true, 0.0, 20, 20, 35, 35, c.white_is_style);
+            EXPECT_TRUE(xf::shell_rounded_flag());
+            EXPECT_EQ(pixel_at(dpy, p, 27, 27), face_at_row(c.shown, 7, 15));
+            EXPECT_EQ(pixel_at(dpy, p, 20, 20), kBack);  // a rounded corner, no shadow
+        }
+        for (Window w : windows) XDestroyWindow(dpy, w);
+        windows.clear();
     }
 }
 
@@ -341,14 +350,17 @@ TEST_F(XPaint, ShellWithoutThePolishedLookIsAPlainSquare) {
     } cases[] = {{false, true}, {true, false}};
     for (const Case& c : cases) {
         xf::design_ref().rounded = c.rounded;
-        Pixmap p = pixmap(60, 60);
-        xf::shell_rounded_flag() = true;
-        XSetForeground(dpy, gc, 0x010203);
-        xf::draw_shell(dpy, p, gc, style, {255, 255, 255}, c.shaded, 0.0, 20, 20, 35, 35, true);
-        EXPECT_FALSE(xf::shell_rounded_flag());
-        EXPECT_EQ(pixel_at(dpy, p, 20, 20), 0x010203u);
-        EXPECT_EQ(pixel_at(dpy, p, 34, 34), 0x010203u);
-        EXPECT_EQ(pixel_at(dpy, p, 35, 35), kBack);
+        for (Drawable p : both(60, 60)) {
+            xf::shell_rounded_flag() = true;
+            XSetForeground(dpy, gc, 0x010203);
+            xf::draw_shell(dpy, p, gc, style, {255, 255, 255}, c.shaded, 0.0, 20, 20, 35, 35, true);
+            EXPECT_FALSE(xf::shell_rounded_flag());
+            EXPECT_EQ(pixel_at(dpy, p, 20, 20), 0x010203u);
+            EXPECT_EQ(pixel_at(dpy, p, 34, 34), 0x010203u);
+            EXPECT_EQ(pixel_at(dpy, p, 35, 35), kBack);
+        }
+        for (Window w : windows) XDestroyWindow(dpy, w);
+        windows.clear();
     }
 }
 
