@@ -97,7 +97,7 @@ protected:
     }
     // The same surface twice: off screen and on screen.
     std::vector<Drawable> both(int w, int h) { return {pixmap(w, h), window(w, h)}; }
-    // Every pixel of d after a card of spec was blended at (x0, y0) over kBack.
+    // Every pixel of d after the described card was blended at (x0, y0) over kBack.
     void expect_blended_card(Drawable d, int w, int h, int x0, int y0, const xf::CardSpec& spec) {
         int iw = 0, ih = 0;
         std::vector<uint32_t> card = xf::render_card_rgba(spec, iw, ih);
@@ -117,7 +117,7 @@ protected:
         }
         EXPECT_EQ(wrong, 0);
     }
-    // The spec draw_card builds from the design for a face.
+    // The card description draw_card builds from the design for a face.
     xf::CardSpec face_spec(int w, int h, int radius, double shadow) {
         const xf::Design& d = xf::design_ref();
         xf::CardSpec s;
