@@ -1,0 +1,103 @@
+// The child-process runner and the guarded removal of staging directories.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "archive/child_process.h"
+#include "archive/path_text.h"
+#include "archive/staging_dir.h"
+#include "tests/kelvo_fixture.h"
+
+namespace {
+
+using kelvowrap::run_argv;
+
+struct StatusCase {
+    const char* name;
+    Argv args;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(RunnerStatus, IsTheChildsOrADistinctOne) {
+    const StatusCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    int status = run_argv(c.args);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, RunnerStatus,
+    testing::Values(StatusCase{"success", {"true"}, 0, ""}, StatusCase{"exit_status", {"sh", "-c", "exit 7"}, 7, ""},
+                    StatusCase{"high_exit_status", {"sh", "-c", "exit 255"}, 255, ""},
+                    StatusCase{"killed", {"sh", "-c", "kill -TERM $$"}, kelvowrap::kRunSignalBase + 15, ""},
+                    StatusCase{"not_found", {"no-such-program-here"}, kelvowrap::kRunCannotExec,
+                               "kelvo-wrap: cannot run no-such-program-here: No such file or directory\n"},
+                    StatusCase{"empty_vector", {}, 2, ""}),
+    [](const testing::TestParamInfo<StatusCase>& i) { return std::string(i.param.name); });
+
+TEST(Runner, ArgumentsArriveUnchangedWithoutAShell) {
+    TempTree t;
+    const std::string tricky = "a b\t\"c\" $HOME `x` ;|*";
+    kelvowrap::RunOptions opt;
+    opt.cwd = t.root();
+    opt.stdout_path = t.path("out");
+    EXPECT_EQ(run_argv({"sh", "-c", "printf '%s|' \"$@\"; pwd", "sh", tricky, "-x", ""}, opt), 0);
+    EXPECT_EQ(read_file(t.path("out")), tricky + "|-x||" + t.root() + "\n");
+}
+
+TEST(Runner, UnwritableOutputFileMeansTheProgramCannotRun) {
+    TempTree t;
+    kelvowrap::RunOptions opt;
+    opt.stdout_path = t.path("missing/dir/out");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_argv({"true"}, opt), kelvowrap::kRunCannotExec);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot run true"), std::string::npos);
+}
+
+TEST(PathText, BaseNameAndEndings) {
+    EXPECT_EQ(kelvowrap::base_name("a/b/c.tar"), "c.tar");
+    EXPECT_EQ(kelvowrap::base_name("c.tar"), "c.tar");
+    EXPECT_EQ(kelvowrap::base_name("a/b/"), "");
+    EXPECT_TRUE(kelvowrap::ends_with("x.kelvo", ".kelvo"));
+    EXPECT_FALSE(kelvowrap::ends_with("x.KELVO", ".kelvo"));
+    EXPECT_FALSE(kelvowrap::ends_with("lvo", ".kelvo"));
+    EXPECT_TRUE(kelvowrap::ends_with_nocase("DATA.TAR.GZ", ".tar.gz"));
+    EXPECT_EQ(kelvowrap::operand_path("-x.tar"), "./-x.tar");
+    EXPECT_EQ(kelvowrap::operand_path("/a/-x.tar"), "/a/-x.tar");
+}
+
+// Made with mkdtemp so that parallel tests never share a name.
+std::string make_dir(const std::string& templ) {
+    std::string p = templ;
+    return mkdtemp(&p[0]) ? p : "";
+}
+
+TEST(RmRf, RemovesOnlyAStagingDirectoryItself) {
+    std::string staging = make_dir("/tmp/kelvo-convert-XXXXXX");
+    std::string nodash = make_dir("/tmp/kelvo-convertXXXXXX");
+    std::string other = make_dir("/tmp/kelvo-keep-XXXXXX");
+    ASSERT_FALSE(staging.empty() || nodash.empty() || other.empty());
+    ASSERT_EQ(mkdir((staging + "/inner").c_str(), 0700), 0);
+
+    for (const std::string& p : {other, nodash, staging + "/../" + kelvowrap::base_name(other), staging + "/inner",
+                                 std::string("/tmp/kelvo-convert-")}) {
+        kelvowrap::rm_rf(p);
+    }
+    EXPECT_TRUE(exists(other));
+    EXPECT_TRUE(exists(nodash));
+    EXPECT_TRUE(exists(staging + "/inner"));
+
+    kelvowrap::rm_rf(staging);
+    EXPECT_FALSE(exists(staging));
+    rmdir(nodash.c_str());
+    rmdir(other.c_str());
+}
+
+}  // namespace
