@@ -1,6 +1,12 @@
 // The child-process runner and the guarded removal of staging directories.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -59,6 +65,27 @@ TEST(Runner, UnwritableOutputFileMeansTheProgramCannotRun) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run_argv({"true"}, opt), kelvowrap::kRunCannotExec);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot run true"), std::string::npos);
+}
+
+// A user that may own no further process cannot fork: the runner says so through perror.
+TEST(Runner, NoChildProcessPrintsForkAndReturns2) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    TempTree t;
+    std::string err_path = t.path("err");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        struct rlimit none = {0, 0};
+        if (fd < 0 || dup2(fd, 2) < 0 || setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0)
+            _exit(99);
+        _exit(run_argv({"true"}));
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 2);
+    EXPECT_EQ(read_file(err_path), std::string("fork: ") + std::strerror(EAGAIN) + "\n");
 }
 
 TEST(PathText, BaseNameAndEndings) {
