@@ -127,17 +127,20 @@ int to_kelvo(const Staging& s, const std::string& bin, const std::string& in, co
     return finish(s, rc);
 }
 
-// Finds the one file a .gz output can hold; counts every non-directory below root.
-int single_file(const std::string& root, std::string& file) {
+// Finds the one file a .gz output can hold. Links count as entries but never
+// qualify: gzip would follow one out of the staging directory.
+bool single_file(const std::string& root, std::string& file) {
     int count = 0;
+    bool regular = false;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        fs::file_type type = it->symlink_status(ec).type();
+        if (type == fs::file_type::directory) continue;
         ++count;
+        regular = type == fs::file_type::regular;
         file = it->path().string();
     }
-    if (count == 1 && !is_regular_file(file)) count = -1;
-    return count;
+    return !ec && count == 1 && regular;
 }
 
 int pack_output(const Staging& s, const std::string& in, Kind k) {
@@ -152,8 +155,7 @@ int pack_output(const Staging& s, const std::string& in, Kind k) {
         }
         case Kind::Gz: {
             std::string file;
-            int count = single_file(s.stage(), file);
-            if (count != 1) {
+            if (!single_file(s.stage(), file)) {
                 std::fprintf(stderr, "kelvo-wrap: %s does not hold exactly one regular file; a .gz output holds one\n",
                              in.c_str());
                 return 2;
