@@ -127,4 +127,36 @@ TEST(RmRf, RemovesOnlyAStagingDirectoryItself) {
     rmdir(other.c_str());
 }
 
+// Unpacked archives can hold read-only directories; an ordinary user's rm could not empty them.
+TEST(RmRf, RemovesReadOnlyDirectoriesOfAnOrdinaryUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    std::string staging = make_dir("/tmp/kelvo-convert-XXXXXX");
+    ASSERT_FALSE(staging.empty());
+    const std::string ro = staging + "/stage/ro", closed = staging + "/stage/closed";
+    for (const std::string& d : {staging + "/stage", ro, ro + "/inner", closed}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    for (const std::string& f : {ro + "/f", ro + "/inner/g", closed + "/h"}) {
+        int fd = open(f.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    for (const std::string& p : {staging, staging + "/stage", ro, ro + "/inner", closed, ro + "/f", ro + "/inner/g",
+                                 closed + "/h"}) {
+        ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(ro.c_str(), 0500), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+        kelvowrap::rm_rf(staging);
+        _exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_FALSE(exists(staging));
+    if (exists(staging)) kelvowrap::rm_rf(staging);
+}
+
 }  // namespace
