@@ -13,7 +13,7 @@ std::string archive_header(unsigned version) {
     return h;
 }
 
-std::string archive_entry(const EntrySpec& e) {
+std::string archive_entry(const EntryFields& e) {
     std::string h;
     put_le(h, e.path.size(), 2);
     h.push_back(static_cast<char>(e.level));

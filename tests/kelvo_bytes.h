@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct EntrySpec {
+struct EntryFields {
     std::string path;
     unsigned level = 6;
     unsigned flags = 0;
@@ -18,7 +18,7 @@ struct EntrySpec {
 std::string archive_header(unsigned version = 5);
 
 // An 80-byte entry header, the path and the data bytes.
-std::string archive_entry(const EntrySpec& e);
+std::string archive_entry(const EntryFields& e);
 
 // The 80-byte header that ends the entry list.
 std::string archive_end();

@@ -27,9 +27,9 @@ std::string fill(std::string s, const std::string& key, const std::string& value
     return s;
 }
 
-EntrySpec entry(const std::string& path, unsigned level, unsigned flags, uint64_t original, uint64_t blob,
+EntryFields entry(const std::string& path, unsigned level, unsigned flags, uint64_t original, uint64_t blob,
                 uint64_t stored) {
-    EntrySpec e;
+    EntryFields e;
     e.path = path;
     e.level = level;
     e.flags = flags;
@@ -44,9 +44,9 @@ std::string cut(const std::string& s, size_t n) { return s.substr(0, n); }
 std::vector<RatioCase> ratio_cases() {
     const std::string h = archive_header();
     const std::string cols = ratio_columns();
-    EntrySpec short_data = entry("big", 6, 0, 1000, 1000, 1000);
+    EntryFields short_data = entry("big", 6, 0, 1000, 1000, 1000);
     short_data.data_bytes = 10;
-    EntrySpec far_data = entry("p", 6, 0, 1, 1, 18446744073709551535ull);
+    EntryFields far_data = entry("p", 6, 0, 1, 1, 18446744073709551535ull);
     far_data.data_bytes = 0;
     const uint64_t huge = 9223372036854775808ull;  // one past the largest signed total
     return {
