@@ -10,3 +10,8 @@ jobs=$(nproc)
 cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_SANITIZE=ON >/dev/null
 cmake --build "$top/build/asan" -j "$jobs"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# The archive header reader under libFuzzer, for a bounded time, in its own clang build.
+CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_FUZZ=ON >/dev/null
+cmake --build "$top/build/fuzz" -j "$jobs"
+(cd "$top/build/fuzz" && ctest --output-on-failure)
