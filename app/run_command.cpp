@@ -48,12 +48,18 @@ void table(Result& r, const std::string& path, long long total, long files, int 
 int64_t parse_size(const char* s) {
     char* end = nullptr;
     intmax_t n = std::strtoimax(s, &end, 10);
+    int64_t unit = 1;
     switch (*end) {
-        case 'K': case 'k': return static_cast<int64_t>(n) * 1024;
-        case 'M': case 'm': return static_cast<int64_t>(n) * 1048576;
-        case 'G': case 'g': return static_cast<int64_t>(n) * 1073741824;
-        default: return static_cast<int64_t>(n);
+        case 'K': case 'k': unit = 1024; break;
+        case 'M': case 'm': unit = 1048576; break;
+        case 'G': case 'g': unit = 1073741824; break;
+        default: break;
     }
+    // A size past the 64-bit range means "larger than anything": saturate
+    // instead of letting the product wrap into a small or negative limit.
+    if (n > INT64_MAX / unit) return INT64_MAX;
+    if (n < INT64_MIN / unit) return INT64_MIN;
+    return static_cast<int64_t>(n) * unit;
 }
 
 Result logic_run(const std::vector<std::string>& args) {

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Past this many siblings the quadratic exchange sort would dominate the run;
-// a stable sort gives the same sizes in the same order, ties kept in reading order.
+// Past this many siblings the quadratic exchange sort would dominate the run.
+// A stable sort lists the same sizes in the same descending order; only among
+// equal sizes does it keep reading order where the exchange sort would shuffle.
 const size_t kExchangeSortLimit = 20000;
 
 // Appends the list entries in post-order (children in reading order, root last).

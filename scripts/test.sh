@@ -11,6 +11,11 @@ cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$top/build/asan" -j "$jobs"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# The archive header reader under libFuzzer, for a bounded time, in its own clang build.
+CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_FUZZ=ON >/dev/null
+cmake --build "$top/build/fuzz" -j "$jobs"
+(cd "$top/build/fuzz" && ctest --output-on-failure)
+
 # Windows: cross-built with mingw-w64; ctest runs every .exe under wine
 # (scripts/wine-run.sh, with its own prefix and display inside build/win).
 win_start=$(date +%s)

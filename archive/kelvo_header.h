@@ -1,0 +1,31 @@
+// Reading the headers of a version-5 kelvo archive for the ratio report.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kelvowrap {
+
+// Running totals over the entries. Sums that would not fit stay at the largest value.
+struct RatioTotals {
+    int32_t entries = 0;
+    int32_t files = 0;
+    int64_t original = 0;
+    int64_t blob = 0;
+    int64_t stored = 0;
+};
+
+// Checks the 16-byte file header. 0 when it is a version-5 archive; otherwise
+// prints why it is not (naming path) to err and returns 3.
+int read_file_header(FILE* in, const std::string& path, FILE* err);
+
+// Prints the column header and one row per entry to out, adding each entry to
+// totals. 0 at the end of the entry list; 3 after a message on err for an
+// archive cut short.
+int read_entries(FILE* in, FILE* out, FILE* err, RatioTotals& totals);
+
+// The entries line, the totals line, the two ratio lines and the parity line.
+void print_ratio_totals(FILE* out, const RatioTotals& totals, long long file_size);
+
+}  // namespace kelvowrap

@@ -1,0 +1,64 @@
+#include "archive/path_text.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace kelvowrap {
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool ends_with(const std::string& text, const char* ending) {
+    size_t n = std::strlen(ending);
+    return text.size() >= n && text.compare(text.size() - n, n, ending) == 0;
+}
+
+static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_with_nocase(const std::string& text, const char* ending) {
+    size_t n = std::strlen(ending);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (ascii_lower(text[text.size() - n + i]) != ascii_lower(ending[i])) return false;
+    }
+    return true;
+}
+
+std::string operand_path(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
+
+bool usable_component(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+#ifdef _WIN32
+    return name.find_first_of("/\\:") == std::string::npos;
+#else
+    return name.find('/') == std::string::npos;
+#endif
+}
+
+#ifdef _WIN32
+typedef struct _stati64 StatBuf;
+static int stat_path(const std::string& path, StatBuf* st) { return _stati64(path.c_str(), st); }
+#else
+typedef struct stat StatBuf;
+static int stat_path(const std::string& path, StatBuf* st) { return stat(path.c_str(), st); }
+#endif
+
+long long file_size(const std::string& path) {
+    StatBuf st;
+    return stat_path(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+bool is_regular_file(const std::string& path) {
+    StatBuf st;
+    return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool path_exists(const std::string& path) {
+    StatBuf st;
+    return stat_path(path, &st) == 0;
+}
+
+}  // namespace kelvowrap

@@ -1,0 +1,349 @@
+// The real program on small real trees: exact output and exit status.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/expected_usage.h"
+#include "tests/support/proc.h"
+#include "tests/support/temp_name.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+// Every place a case writes "@" stands for the scanned tree's root.
+std::string at_root(std::string s, const std::string& root) {
+    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + root.size()))
+        s.replace(at, 1, root);
+    return s;
+}
+
+// No display and no theme from the environment unless a case asks for one.
+ProcOptions console_env() {
+    ProcOptions o;
+    o.unset_env = {"DISPLAY", "QUILLET_THEME", "QUILLET_ROUNDED", "QUILLET_RENDER_MODE"};
+    return o;
+}
+
+// The environment with DISPLAY set to value (the child unsets after it sets).
+ProcOptions display_env(const std::string& value) {
+    ProcOptions o = console_env();
+    o.unset_env.erase(o.unset_env.begin());
+    o.set_env = {{"DISPLAY", value}};
+    return o;
+}
+
+ProcOutput run(const std::vector<std::string>& args, const std::string& root, ProcOptions o = console_env()) {
+    std::vector<std::string> a;
+    for (const std::string& s : args) a.push_back(at_root(s, root));
+    return run_hoardix(a, o);
+}
+
+const char* const kHeader = "      SIZE    FILES  DIRECTORY\n";
+const char* const kSummary = "scanned @: 50100 bytes (48.9K) in 2 files, 3 dirs\n";
+const char* const kRootRow = "     48.9K        2  @\n";
+const char* const kBigRow = "     48.8K        1  @/big\n";
+const char* const kSmallRow = "      100B        1  @/small\n";
+const char* const kTree = "48.9K  @ (2 files)\n  48.8K  big/\n  100B  small/\n";
+
+std::string cat(std::initializer_list<const char*> parts) {
+    std::string s;
+    for (const char* p : parts) s += p;
+    return s;
+}
+
+struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << "'" << a << "' ";
+}
+
+std::string unknown(const char* opt) { return std::string("unknown option: ") + opt + " (see --help)\n"; }
+
+const char* const kRunHelp =
+    "hoardix - largest directories in a tree, top-N, with a tree view\n"
+    "Usage: hoardix [PATH] [-n N] [--tree] [--depth N] [--min-size SIZE]\n"
+    "  PATH        tree to scan (default .)\n"
+    "  -n N        show top N directories (default 10)\n"
+    "  --tree      also print a size-sorted tree of the root (to --depth)\n"
+    "  --depth N   tree depth (default 2)\n"
+    "  --min-size  skip directories smaller than SIZE (e.g. 10M)\n"
+    "  --selftest  run built-in checks on a temp tree\n"
+    "common console options:\n"
+    "  --help                 show this help and exit 0\n"
+    "  --version              print app name + version and exit 0\n"
+    "  --logging FILE.csv     not supported by this app: one-shot scan/report on a user-supplied path; no time series\n"
+    "  --interval SECONDS     validated (default 5, must be > 0); no logging to sample\n"
+    "  --verbose / --quiet    common-option diagnostics\n";
+
+// The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
+class BigSmallTree : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() {
+        tree_ = new TempTree;
+        tree_->file("big/a.bin", 50000);
+        tree_->file("small/b.bin", 100);
+    }
+    static void TearDownTestSuite() {
+        delete tree_;
+        tree_ = nullptr;
+    }
+    static TempTree* tree_;
+};
+TempTree* BigSmallTree::tree_ = nullptr;
+
+TEST_P(BigSmallTree, Run) {
+    const Case& c = GetParam();
+    const std::string& root = tree_->root();
+    ProcOutput p = run(c.args, root);
+    EXPECT_EQ(p.out, at_root(c.out, root));
+    EXPECT_EQ(p.err, at_root(c.err, root));
+    EXPECT_EQ(p.status, c.status);
+}
+
+const std::string kTable = cat({kSummary, kHeader, kRootRow, kBigRow, kSmallRow});
+const std::string kTableHead = cat({kSummary, kHeader});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BigSmallTree,
+    ::testing::Values(
+        Case{{"@"}, kTable, "", 0},
+        Case{{"--tree", "@"}, kTree, "", 0},
+        Case{{"@", "--tree", "--depth", "0"}, kTree, "", 0},
+        Case{{"--tree", "--depth", "-1", "@"}, "", "", 0},
+        Case{{"--depth", "-1", "@"}, kTable, "", 0},
+        // The minimum size, with and without units; skipped rows do not count toward -n.
+        Case{{"--min-size", "1K", "@"}, cat({kSummary, kHeader, kRootRow, kBigRow}), "", 0},
+        Case{{"-n", "1", "--min-size", "1k", "@"}, cat({kSummary, kHeader, kRootRow}), "", 0},
+        Case{{"--min-size", "50000", "@"}, cat({kSummary, kHeader, kRootRow, kBigRow}), "", 0},
+        Case{{"--min-size", "50001", "@"}, cat({kSummary, kHeader, kRootRow}), "", 0},
+        Case{{"--min-size", "10M", "@"}, kTableHead, "", 0},
+        Case{{"--min-size", "-3K", "@"}, kTable, "", 0},
+        Case{{"--min-size", "1.5M", "@"}, kTable, "", 0},
+        Case{{"@", "--min-size", "9999999999999G"}, kTableHead, "", 0},
+        // Top N.
+        Case{{"-n", "1", "@"}, cat({kSummary, kHeader, kRootRow}), "", 0},
+        Case{{"-n", "2", "@"}, cat({kSummary, kHeader, kRootRow, kBigRow}), "", 0},
+        Case{{"-n", "0", "@"}, kTableHead, "", 0},
+        Case{{"-n", "-1", "@"}, kTableHead, "", 0},
+        Case{{"-n", "many", "@"}, kTableHead, "", 0},
+        // Unknown options, equals-sign forms and options missing their value.
+        Case{{"@", "--depth=3"}, "", unknown("--depth=3"), 2},
+        Case{{"--kelvo=create"}, "", unknown("--kelvo=create"), 2},
+        Case{{"--logic=run", "@"}, "", unknown("--logic=run"), 2},
+        Case{{"--tree=1", "@"}, "", unknown("--tree=1"), 2},
+        Case{{"-"}, "", unknown("-"), 2},
+        Case{{"-x", "@"}, "", unknown("-x"), 2},
+        Case{{"@", "--depth"}, "", unknown("--depth"), 2},
+        Case{{"@", "-n"}, "", unknown("-n"), 2},
+        Case{{"@", "--min-size"}, "", unknown("--min-size"), 2},
+        // The parser's own usage errors.
+        Case{{"--frobnicate", "@"}, "", std::string("error: unknown option --frobnicate\n") + kHoardixUsage, 2},
+        Case{{"@", "--geometry", "10x10"}, "",
+             std::string("error: invalid --geometry '10x10' (want WxH, 200x150..7680x4320)\n") + kHoardixUsage, 2},
+        // Two positional paths: the last one is scanned.
+        Case{{"@/no-such-dir", "@"}, kTable, "", 0},
+        Case{{"@", "@/no-such-dir"}, "scanned @/no-such-dir: 0 bytes (0B) in 0 files, 0 dirs\n" + std::string(kHeader), "", 0},
+        Case{{"@/big/a.bin"}, "scanned @/big/a.bin: 0 bytes (0B) in 0 files, 0 dirs\n" + std::string(kHeader), "", 0},
+        // Common options in front are the parser's and change nothing in the report.
+        Case{{"--theme", "nord", "--verbose", "--render-mode", "dirty", "@"}, kTable, "", 0},
+        // Help and version: the parser's before --logic, the run command's after it.
+        Case{{"--help", "@"}, kHoardixUsage, "", 0},
+        Case{{"-h"}, kHoardixUsage, "", 0},
+        Case{{"--version"}, "hoardix 1.0.0\n", "", 0},
+        Case{{"@", "--version", "--help"}, "hoardix 1.0.0\n", "", 0},
+        Case{{"--logic", "run", "--version"}, "hoardix 0.1.0\n", "", 0},
+        Case{{"--logic", "run", "@", "--version", "--help"}, "hoardix 0.1.0\n", "", 0},
+        Case{{"--logic", "run", "--help", "--version"}, kRunHelp, "", 0},
+        Case{{"--logic", "run", "-h", "--verbose"}, kRunHelp, "", 0},
+        Case{{"--logic", "run", "@", "--help", "--frobnicate"}, kRunHelp, "", 0},
+        // The scripted run, with the console check judging common options.
+        Case{{"--logic", "run", "--tree", "@"}, kTree, "", 0},
+        Case{{"--logic", "run", "@"}, kTable, "", 0},
+        Case{{"--logic", "run", "--theme", "nord", "@"}, "",
+             "hoardix: error: console-only app: GUI option --theme is not supported\n", 2},
+        Case{{"--logic", "run", "--version", "--geometry=800x600"}, "",
+             "hoardix: error: console-only app: GUI option --geometry is not supported\n", 2},
+        Case{{"--logic", "run", "--interval", "2.5", "-n", "1", "@"}, cat({kSummary, kHeader, kRootRow}), "", 0},
+        Case{{"--logic", "run", "--interval=0", "@"}, "",
+             "hoardix: error: invalid --interval '0' (want seconds > 0)\n", 2},
+        Case{{"--logic", "run", "--logging", "x.csv", "@"}, "",
+             "hoardix: error: --logging not supported by this app: one-shot scan/report on a user-supplied path; "
+             "no time series\n", 2},
+        Case{{"--logic", "run", "--verbose", "@"}, kTable,
+             "hoardix: console options: logging=off interval=5s verbosity=1\n", 0},
+        Case{{"--logic", "run", "--depth=3"}, "", unknown("--depth=3"), 2},
+        // Unknown scripted commands.
+        Case{{"--logic"}, "", "hoardix: unknown logic command\n", 2},
+        Case{{"--logic", "walk"}, "", "hoardix: unknown logic command\n", 2},
+        Case{{"--logic", "Mock"}, "", "hoardix: unknown logic command\n", 2},
+        Case{{"--logic", ""}, "", "hoardix: unknown logic command\n", 2},
+        Case{{"--verbose", "--logic", "--tree", "@"}, "", "hoardix: unknown logic command\n", 2}));
+
+TEST(Cli, EmptyRoot) {
+    TempTree t;
+    ProcOutput p = run({"@"}, t.root());
+    EXPECT_EQ(p.out, at_root("scanned @: 0 bytes (0B) in 0 files, 1 dirs\n" + std::string(kHeader) +
+                                 "        0B        0  @\n",
+                             t.root()));
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.status, 0);
+    p = run({"--tree", "@"}, t.root());
+    EXPECT_EQ(p.out, at_root("0B  @ (0 files)\n", t.root()));
+}
+
+TEST(Cli, TreeDepthLimitsOnlyTheLines) {
+    TempTree t;
+    t.file("a/b/c/d/e/f", 10);
+    t.file("a/g", 5);
+    const std::string lines[] = {"15B  @ (2 files)\n", "  15B  a/\n", "    10B  b/\n", "      10B  c/\n",
+                                 "        10B  d/\n", "          10B  e/\n"};
+    struct Case {
+        std::string depth;
+        size_t nlines;
+    };
+    for (Case c : {Case{"0", 2}, Case{"1", 3}, Case{"", 4}, Case{"2", 4}, Case{"4", 6}, Case{"100", 6},
+                   Case{"x", 2}}) {
+        std::vector<std::string> args = {"--tree", "@"};
+        if (!c.depth.empty()) args.insert(args.end(), {"--depth", c.depth});
+        std::string expected;
+        for (size_t i = 0; i < c.nlines; ++i) expected += lines[i];
+        ProcOutput p = run(args, t.root());
+        EXPECT_EQ(p.out, at_root(expected, t.root())) << "depth '" << c.depth << "'";
+        EXPECT_EQ(p.status, 0);
+    }
+    // The table always covers every level.
+    ProcOutput p = run({"--depth", "0", "-n", "100", "@"}, t.root());
+    EXPECT_EQ(split_lines(p.out).size(), 2u + 6u);
+}
+
+// Reading order of a directory's subdirectories, as the walk sees them.
+std::vector<std::string> reading_order(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (struct dirent* e = d ? readdir(d) : nullptr) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    if (d) closedir(d);
+    return names;
+}
+
+TEST(Cli, EqualSizes) {
+    TempTree t;
+    const std::vector<std::pair<std::string, long>> sizes = {{"p", 100}, {"q", 100}, {"r", 300}, {"s", 100}, {"u", 300}};
+    for (const auto& s : sizes) t.file(s.first + "/f", s.second);
+    auto size_of = [&](const std::string& n) {
+        for (const auto& s : sizes)
+            if (s.first == n) return s.second;
+        return -1L;
+    };
+
+    // Table: the root first, then the two 300-byte ones, then the three 100-byte ones, in any order among equals.
+    ProcOutput p = run({"@"}, t.root());
+    EXPECT_EQ(p.status, 0);
+    std::vector<std::string> rows = split_lines(p.out);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[2], at_root("      900B        5  @", t.root()));
+    std::vector<std::string> big(rows.begin() + 3, rows.begin() + 5), small(rows.begin() + 5, rows.end());
+    std::sort(big.begin(), big.end());
+    std::sort(small.begin(), small.end());
+    std::string R = t.root();
+    EXPECT_EQ(big, (std::vector<std::string>{"      300B        1  " + R + "/r", "      300B        1  " + R + "/u"}));
+    EXPECT_EQ(small, (std::vector<std::string>{"      100B        1  " + R + "/p", "      100B        1  " + R + "/q",
+                                               "      100B        1  " + R + "/s"}));
+
+    // Tree: siblings in the order the exchange sort leaves the reading order in;
+    // that sort is not stable, so equal sizes may move.
+    std::vector<std::string> order = reading_order(t.root());
+    ASSERT_EQ(order.size(), sizes.size());
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j)
+            if (size_of(order[j]) > size_of(order[i])) std::swap(order[i], order[j]);
+    std::string expected = at_root("900B  @ (5 files)\n", t.root());
+    for (const std::string& n : order) expected += (size_of(n) == 300 ? "  300B  " : "  100B  ") + n + "/\n";
+    p = run({"--tree", "@"}, t.root());
+    EXPECT_EQ(p.out, expected);
+}
+
+TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
+    TempTree t;
+    t.file("big/a.bin", 50000);
+    t.file("small/b.bin", 100);
+
+    ProcOptions with_display = display_env(":65000");
+    with_display.cwd = t.root();
+    ProcOutput p = run_hoardix({"--tree"}, with_display);
+    EXPECT_EQ(p.out, "48.9K  . (2 files)\n  48.8K  big/\n  100B  small/\n");
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.status, 0);
+
+    ProcOptions no_display = console_env();
+    no_display.cwd = t.root();
+    p = run_hoardix({}, no_display);
+    EXPECT_EQ(p.out, "scanned .: 50100 bytes (48.9K) in 2 files, 3 dirs\n" + std::string(kHeader) +
+                         "     48.9K        2  .\n     48.8K        1  ./big\n      100B        1  ./small\n");
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.status, 0);
+
+    // A bare command line with a display named (even an empty one) is the window's,
+    // and a display that cannot be opened ends it with status 1.
+    ProcOptions empty_display = display_env("");
+    p = run_hoardix({}, empty_display);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "hoardix: cannot open display\n");
+    EXPECT_EQ(p.status, 1);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(Cli, SelfTestPassLine) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"--logic", "selftest"}, {"--logic", "selftest", "extra", "--words"}, {"--selftest"},
+        {"-n", "1", "--selftest", "-x"}, {"--logic", "run", "--verbose", "--selftest"}};
+    for (const auto& args : forms) {
+        ProcOutput p = run_hoardix(args, console_env());
+        std::vector<std::string> lines = split_lines(p.out);
+        ASSERT_EQ(lines.size(), 1u) << p.out;
+        ASSERT_EQ(p.out.back(), '\n');
+        const std::string tmp = selftest_pass_dir(lines[0]);
+        EXPECT_NE(tmp, "") << lines[0];
+        if (!tmp.empty()) {
+            EXPECT_FALSE(exists(tmp)) << tmp;
+        }
+        EXPECT_EQ(p.err, "") << args.back();
+        EXPECT_EQ(p.status, 0) << args.back();
+    }
+}
+
+TEST(Cli, ExampleReportWithSummaryLast) {
+    const std::string report =
+        "scanned example: 52600 bytes (51.4K) in 4 files, 5 dirs\n"
+        "      SIZE    FILES  DIRECTORY\n"
+        "     51.4K        4  example\n"
+        "     48.8K        1  example/big\n"
+        "      2.4K        2  example/sub\n"
+        "      2.0K        1  example/sub/deep\n"
+        "      100B        1  example/small\n"
+        "example tree, big 50000B, sub 2500B, deep 2000B, small 100B\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--logic", "mock"}, {"--logic", "mock", "extra", "words"}, {"--logic", "mock", "--frobnicate", "-n", "1"}}) {
+        ProcOutput p = run_hoardix(args, console_env());
+        EXPECT_EQ(p.out, report) << args.back();
+        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(p.status, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Running the program under test as another user, for trees root could read anyway.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/proc.h"
+
+// Runs hoardix with the given user and group id and no supplementary groups.
+// ok is false when the switch could not be made (not root, or no setpriv).
+struct RunAsOutput {
+    bool ok = false;
+    ProcOutput proc;
+};
+RunAsOutput run_hoardix_as(int uid, const std::vector<std::string>& args);

@@ -1,0 +1,292 @@
+// The walk over trees that are hard to walk: links, cycles, very deep paths,
+// odd names, entries that are neither files nor directories, unreadable parts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/dir_list.h"
+#include "app/scan_engine.h"
+#include "app/walk.h"
+#include "tests/support/run_as.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+struct Counts {
+    long long bytes;
+    long files;
+    bool operator==(const Counts& o) const { return bytes == o.bytes && files == o.files; }
+};
+using Listing = std::map<std::string, Counts>;
+
+std::ostream& operator<<(std::ostream& os, const Counts& c) { return os << c.bytes << "B/" << c.files; }
+
+Listing listed() {
+    Listing l;
+    for (size_t i = 0; i < ndirs; ++i) {
+        EXPECT_EQ(l.count(dirs[i].path), 0u) << "listed twice: " << dirs[i].path;
+        l[dirs[i].path] = Counts{dirs[i].bytes, dirs[i].files};
+    }
+    return l;
+}
+
+struct Walked {
+    long long total;
+    long files;
+    Listing dirs;
+};
+
+Walked walk_tree(const std::string& root) {
+    dirs_clear();
+    Result r;
+    long files = -1;
+    long long total = walk(r, root.c_str(), &files, 0, 2, 0);
+    EXPECT_TRUE(r.out.empty());
+    return Walked{total, files, listed()};
+}
+
+TEST(Walk, LinksBackToAncestorsAreNotFollowed) {
+    TempTree t;
+    t.file("g", 7);
+    t.file("sub/f", 50);
+    t.symlink("sub/up", "..");
+    t.symlink("sub/self", ".");
+    t.dir("sub/deeper");
+    t.symlink("sub/deeper/back", "../..");
+    t.symlink("sub/deeper/abs", t.root());
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.total, 57);
+    EXPECT_EQ(w.files, 2);
+    Listing expected = {
+        {t.root(), {57, 2}},
+        {t.path("sub"), {50, 1}},
+        {t.path("sub/deeper"), {0, 0}},
+    };
+    EXPECT_EQ(w.dirs, expected);
+}
+
+TEST(Walk, LinkToSiblingIsFollowedAndCounted) {
+    TempTree t;
+    t.file("a/f", 100);
+    t.file("a/in/g", 1);
+    t.symlink("link", "a");
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.total, 202);
+    EXPECT_EQ(w.files, 4);
+    Listing expected = {
+        {t.root(), {202, 4}},
+        {t.path("a"), {101, 2}},
+        {t.path("a/in"), {1, 1}},
+        {t.path("link"), {101, 2}},
+        {t.path("link/in"), {1, 1}},
+    };
+    EXPECT_EQ(w.dirs, expected);
+}
+
+TEST(Walk, OnlyRegularFilesAndDirectoriesCount) {
+    TempTree t;
+    t.file("file", 30);
+    t.file(".hidden", 5);
+    t.symlink("to_file", "file");         // followed: counts as a file
+    t.symlink("dangling", "no/such/thing");  // stat fails: skipped
+    ASSERT_EQ(mkfifo(t.path("pipe").c_str(), 0644), 0);  // ignored, and never opened
+    t.dir(".hidden_dir");
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.total, 65);
+    EXPECT_EQ(w.files, 3);
+    Listing expected = {{t.root(), {65, 3}}, {t.path(".hidden_dir"), {0, 0}}};
+    EXPECT_EQ(w.dirs, expected);
+}
+
+TEST(Walk, NamesWithNewlinesAndNonUtf8Bytes) {
+    TempTree t;
+    const std::string nl = "a\nb", raw = "\xff\xfe\x80", both = "x\n\xc3(";
+    t.file(nl + "/f", 7);
+    t.file(raw + "/f", 3);
+    t.file(raw + "/" + both + "/g", 2);
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.total, 12);
+    Listing expected = {
+        {t.root(), {12, 3}},
+        {t.path(nl), {7, 1}},
+        {t.path(raw), {5, 2}},
+        {t.path(raw + "/" + both), {2, 1}},
+    };
+    EXPECT_EQ(w.dirs, expected);
+}
+
+TEST(Walk, RootThatCannotBeOpened) {
+    TempTree t;
+    t.file("plain", 10);
+    for (const std::string& root : {t.path("missing"), t.path("plain"), std::string("")}) {
+        dirs_clear();
+        Result r;
+        long files = 42;
+        EXPECT_EQ(walk(r, root.c_str(), &files, 0, 2, 1), 0);
+        EXPECT_EQ(files, 42) << "file count must be left alone";
+        EXPECT_EQ(ndirs, 0u);
+        EXPECT_TRUE(r.out.empty()) << "no tree lines";
+    }
+}
+
+// Builds levels nested directories of a long name under root, each holding a
+// one-byte file; returns the relative path of each level. mkdir by full path
+// would stop at PATH_MAX, so every level is made relative to its parent.
+std::vector<std::string> make_deep(const std::string& root, int levels, const std::string& name) {
+    std::vector<std::string> rel;
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path;
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        int f = openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+        EXPECT_EQ(write(f, "x", 1), 1);
+        close(f);
+        path += (path.empty() ? "" : "/") + name;
+        rel.push_back(path);
+    }
+    if (fd >= 0) close(fd);
+    return rel;
+}
+
+void expect_deep_listing(const TempTree& t, const std::vector<std::string>& levels) {
+    Listing l = listed();
+    ASSERT_EQ(l.size(), levels.size() + 1);
+    long n = static_cast<long>(levels.size());
+    EXPECT_EQ(l[t.root()], (Counts{n, n}));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        long below = n - static_cast<long>(i);
+        auto it = l.find(t.path(levels[i]));
+        ASSERT_NE(it, l.end()) << "level " << i << " missing";
+        EXPECT_EQ(it->second, (Counts{below, below})) << "level " << i;
+    }
+    EXPECT_GT(t.path(levels.back()).size(), 4096u);
+}
+
+TEST(Walk, PathsLongerThanPathMax) {
+    TempTree t;
+    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(200, 'd'));
+    ASSERT_EQ(levels.size(), 24u);
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.total, 24);
+    EXPECT_EQ(w.files, 24);
+    expect_deep_listing(t, levels);
+}
+
+TEST(Walk, FewOpenDirectoriesStillReachEveryLevel) {
+    TempTree t;
+    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(200, 'e'));
+    // A second branch forces the walk back up past closed levels.
+    std::vector<std::string> side = make_deep(t.path(levels[2]), 3, "side");
+    for (int budget : {1, 2, 3, 5}) {
+        ScanOptions opt;
+        opt.max_open_dirs = budget;
+        ScanTree tree = scan_sequential(t.root().c_str(), opt);
+        scan_tree_totals(tree);
+        dirs_clear();
+        Result r;
+        long files = 0;
+        EXPECT_EQ(walk_report(r, tree, &files, 0, 2, 0), 27) << "budget " << budget;
+        EXPECT_EQ(files, 27);
+        Listing l = listed();
+        EXPECT_EQ(l.size(), 28u) << "budget " << budget;
+        EXPECT_EQ(l[t.path(levels[2])], (Counts{25, 25}));
+        EXPECT_EQ(l[t.path(levels[23])], (Counts{1, 1}));
+        EXPECT_EQ(l[t.path(levels[2] + "/side/side/side")], (Counts{1, 1}));
+        EXPECT_EQ(l[t.path(levels[2] + "/side")], (Counts{3, 3}));
+    }
+}
+
+Listing scan_listing(const std::string& root, int budget) {
+    ScanOptions opt;
+    opt.max_open_dirs = budget;
+    ScanTree tree = scan_sequential(root.c_str(), opt);
+    scan_tree_totals(tree);
+    dirs_clear();
+    Result r;
+    long files = 0;
+    walk_report(r, tree, &files, 0, 2, 0);
+    return listed();
+}
+
+TEST(Walk, FewOpenDirectoriesThroughLinksGiveTheSameListing) {
+    // Leaving a directory reached through a link, its ".." is not the parent the walk came from.
+    TempTree t;
+    t.file("real/x/y/z/f", 3);
+    t.file("real/x/g", 4);
+    t.file("a/b/c/d/h", 5);
+    t.symlink("a/b/link", "../../real");
+    t.symlink("a/b/c/d/back_to_a", "../../..");
+    t.file("a/b/e/i", 6);
+    t.file("a/b/c/d/j/k", 7);
+    Listing full = scan_listing(t.root(), 256);
+    EXPECT_EQ(full.size(), 15u);
+    EXPECT_EQ(full[t.path("a/b/link/x/y/z")], (Counts{3, 1}));
+    EXPECT_EQ(full[t.root()], (Counts{3 + 4 + 5 + 6 + 7 + 3 + 4, 7}));
+    for (int budget : {2, 3, 4}) EXPECT_EQ(scan_listing(t.root(), budget), full) << "budget " << budget;
+}
+
+TEST(Walk, ManyDirectoriesAreAllListed) {
+    TempTree t;
+    for (int i = 0; i < 150; ++i) t.file("d" + std::to_string(i) + "/f", i);
+    Walked w = walk_tree(t.root());
+    EXPECT_EQ(w.dirs.size(), 151u);
+    EXPECT_EQ(w.total, 149 * 150 / 2);
+    EXPECT_EQ(w.dirs[t.path("d149")], (Counts{149, 1}));
+    EXPECT_EQ(w.dirs[t.path("d0")], (Counts{0, 1}));
+    // The root is the last directory the walk finishes.
+    EXPECT_STREQ(dirs[ndirs - 1].path, t.root().c_str());
+}
+
+TEST(Walk, UnreadablePartsAsAnotherUser) {
+    TempTree t;
+    ASSERT_EQ(chmod(t.root().c_str(), 0755), 0);
+    t.file("pub/a", 100);
+    t.file("locked/secret", 5000);  // mode 000: cannot be opened
+    t.file("noexec/hidden", 300);   // readable, not searchable: entries cannot be examined
+    ASSERT_EQ(chmod(t.path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(t.path("noexec").c_str(), 0744), 0);
+
+    RunAsOutput table = run_hoardix_as(65534, {t.root()});
+    if (!table.ok) GTEST_SKIP() << "cannot run as uid 65534";
+    const std::string R = t.root();
+    EXPECT_EQ(table.proc.status, 0);
+    EXPECT_EQ(table.proc.err, "");
+    std::vector<std::string> lines = split_lines(table.proc.out);
+    ASSERT_EQ(lines.size(), 5u) << table.proc.out;
+    EXPECT_EQ(lines[0], "scanned " + R + ": 100 bytes (100B) in 1 files, 3 dirs");
+    EXPECT_EQ(lines[1], "      SIZE    FILES  DIRECTORY");
+    std::vector<std::string> equal = {lines[2], lines[3]};  // equal sizes: either order
+    std::sort(equal.begin(), equal.end());
+    EXPECT_EQ(equal, (std::vector<std::string>{"      100B        1  " + R, "      100B        1  " + R + "/pub"}));
+    EXPECT_EQ(lines[4], "        0B        0  " + R + "/noexec");
+
+    RunAsOutput tree = run_hoardix_as(65534, {"--tree", t.root()});
+    ASSERT_TRUE(tree.ok);
+    EXPECT_EQ(tree.proc.status, 0);
+    lines = split_lines(tree.proc.out);
+    ASSERT_EQ(lines.size(), 4u) << tree.proc.out;
+    EXPECT_EQ(lines[0], "100B  " + R + " (1 files)");
+    EXPECT_EQ(lines[1], "  100B  pub/");
+    // Both zero-size directories keep their lines; their mutual order is the reading order.
+    std::vector<std::string> zero = {lines[2], lines[3]};
+    std::sort(zero.begin(), zero.end());
+    EXPECT_EQ(zero, (std::vector<std::string>{"  0B  locked/", "  0B  noexec/"}));
+
+    // An unreadable root: nothing could be read, and that is no error.
+    ASSERT_EQ(chmod(t.root().c_str(), 0700), 0);
+    RunAsOutput root = run_hoardix_as(65534, {t.root()});
+    ASSERT_TRUE(root.ok);
+    EXPECT_EQ(root.proc.status, 0);
+    EXPECT_EQ(root.proc.out, "scanned " + R + ": 0 bytes (0B) in 0 files, 0 dirs\n      SIZE    FILES  DIRECTORY\n");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Rendered cards, kept by their full description, since a window paints the
+// same few cards on every redraw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "widgets/card_render.h"
+
+namespace xf {
+
+struct CardKey {
+    int width, height, radius, inset, shadow_offset, shadow_blur;
+    double shadow_alpha;
+    Srgb top, bottom, border_color, backdrop;
+};
+
+bool operator==(const CardKey& a, const CardKey& b);
+
+struct CardKeyHash {
+    size_t operator()(const CardKey& k) const;
+};
+
+struct CachedCard {
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, straight alpha
+    int width = 0, height = 0;
+    int margin = 0;                // image edge to card body
+};
+
+using CardCache = std::unordered_map<CardKey, CachedCard, CardKeyHash>;
+
+// Emptied wholesale once it holds more than this many cards.
+constexpr size_t kCardCacheBound = 1024;
+
+CardKey card_key(const CardSpec& spec);
+
+CardCache& card_cache();
+
+// The cached rendering of spec, rendered and stored on a miss. The reference
+// stays good until the next call.
+const CachedCard& cached_card(const CardSpec& spec);
+
+}  // namespace xf

@@ -1,0 +1,161 @@
+#include "widgets/card_draw.h"
+
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "framework/ql_design.h"
+#include "widgets/card_cache.h"
+
+namespace xf {
+
+namespace {
+
+struct Area {
+    int x, y, w, h;
+};
+
+bool truecolor_24(Display* dpy) {
+    int scr = DefaultScreen(dpy);
+    Visual* v = DefaultVisual(dpy, scr);
+    return v && v->c_class == TrueColor && DefaultDepth(dpy, scr) >= 24;
+}
+
+CardSpec card_spec(int x0, int y0, int x1, int y1, int radius, Srgb top, Srgb bottom, Srgb border,
+                   double shadow, const Srgb* backdrop) {
+    const Design& d = design_ref();
+    CardSpec s;
+    s.width = x1 - x0;
+    s.height = y1 - y0;
+    s.radius = std::min(radius, std::min(s.width, s.height) >> 1);
+    s.inset = d.card_inset;
+    s.shadow_offset = d.shadow_offset;
+    s.shadow_blur = d.shadow_blur;
+    s.shadow_alpha = shadow * d.shadow_alpha;
+    s.top = top;
+    s.bottom = bottom;
+    s.border_color = border;
+    s.backdrop = backdrop ? *backdrop : d.window_bg;
+    return s;
+}
+
+// The part of the image at (x, y) that lies inside a drawable of size dw x dh.
+Area clip(int x, int y, int w, int h, unsigned dw, unsigned dh) {
+    int l = std::max(x, 0), t = std::max(y, 0);
+    int r = std::min(x + w, static_cast<int>(dw)), b = std::min(y + h, static_cast<int>(dh));
+    return Area{l, t, std::max(r - l, 0), std::max(b - t, 0)};
+}
+
+XImage* wrap_pixels(Display* dpy, uint32_t* pixels, int w, int h) {
+    int scr = DefaultScreen(dpy);
+    XImage* img = XCreateImage(dpy, DefaultVisual(dpy, scr), static_cast<unsigned>(DefaultDepth(dpy, scr)),
+                               ZPixmap, 0, reinterpret_cast<char*>(pixels), static_cast<unsigned>(w),
+                               static_cast<unsigned>(h), 32, w * 4);
+    if (img) img->byte_order = LSBFirst;
+    return img;
+}
+
+bool put_pixels(Display* dpy, Drawable d, GC gc, uint32_t* pixels, int x, int y, int w, int h) {
+    XImage* img = wrap_pixels(dpy, pixels, w, h);
+    if (!img) return false;
+    XPutImage(dpy, d, gc, img, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    img->data = nullptr;  // the buffer is not the image's to free
+    XDestroyImage(img);
+    return true;
+}
+
+// A window partly off the screen cannot be read back; Xlib reports that as
+// an error, which must not end the program since the card has a way out.
+XErrorHandler g_previous_handler = nullptr;
+
+int ignore_get_image_error(Display* dpy, XErrorEvent* e) {
+    if (e->request_code == X_GetImage) return 0;
+    return g_previous_handler ? g_previous_handler(dpy, e) : 0;
+}
+
+XImage* read_back(Display* dpy, Drawable d, const Area& a) {
+    g_previous_handler = XSetErrorHandler(ignore_get_image_error);
+    XImage* img = XGetImage(dpy, d, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h), AllPlanes,
+                            ZPixmap);
+    XSetErrorHandler(g_previous_handler);
+    return img;
+}
+
+// s over w with s's straight alpha, per channel with truncating division.
+uint32_t blend(uint32_t s, uint32_t w) {
+    uint32_t a = s >> 24, out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        uint32_t sc = (s >> shift) & 0xff, wc = (w >> shift) & 0xff;
+        out |= ((sc * a + wc * (255 - a)) / 255) << shift;
+    }
+    return out;
+}
+
+uint32_t window_pixel(XImage* img, bool direct, int x, int y) {
+    if (!direct) return static_cast<uint32_t>(XGetPixel(img, x, y));
+    uint32_t w;
+    std::memcpy(&w, img->data + static_cast<size_t>(y) * img->bytes_per_line + 4 * static_cast<size_t>(x), 4);
+    return w;
+}
+
+// Blends the card's pixels inside `a` over the window pixels read into img;
+// opaque and empty card pixels need no arithmetic.
+void blend_area(const CachedCard& card, int ix, int iy, XImage* img, const Area& a, uint32_t* out) {
+    bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
+    for (int y = 0; y < a.h; ++y) {
+        const uint32_t* src = card.pixels.data() + static_cast<size_t>(y + a.y - iy) * card.width + (a.x - ix);
+        for (int x = 0; x < a.w; ++x) {
+            uint32_t s = src[x], alpha = s >> 24;
+            if (alpha == 255)
+                *out++ = s & 0xffffff;
+            else if (alpha == 0)
+                *out++ = window_pixel(img, direct, x, y) & 0xffffff;
+            else
+                *out++ = blend(s, window_pixel(img, direct, x, y));
+        }
+    }
+}
+
+// The scratch buffer of the last blend, reused so a repaint allocates nothing.
+std::vector<uint32_t>& blend_buffer() {
+    static std::vector<uint32_t> buffer;
+    return buffer;
+}
+
+bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& spec, int x, int y) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = render_card(spec, w, h);
+    return put_pixels(dpy, d, gc, pixels.data(), x, y, w, h);
+}
+
+}  // namespace
+
+bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, int radius, Srgb top,
+               Srgb bottom, Srgb border_color, double shadow, const Srgb* backdrop) {
+    if (x1 - x0 <= 2 || y1 - y0 <= 2) return false;
+    if (!truecolor_24(dpy)) return false;
+    CardSpec spec = card_spec(x0, y0, x1, y1, radius, top, bottom, border_color, shadow, backdrop);
+    const CachedCard& card = cached_card(spec);
+
+    Window root;
+    int gx, gy;
+    unsigned dw, dh, bw, depth;
+    if (!XGetGeometry(dpy, d, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
+    int ix = x0 - card.margin, iy = y0 - card.margin;
+    Area a = clip(ix, iy, card.width, card.height, dw, dh);
+    if (a.w == 0 || a.h == 0) return true;
+
+    XImage* img = read_back(dpy, d, a);
+    if (!img) return draw_opaque(dpy, d, gc, spec, ix, iy);
+    std::vector<uint32_t>& out = blend_buffer();
+    out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
+    blend_area(card, ix, iy, img, a, out.data());
+    XDestroyImage(img);
+    return put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h);
+}
+
+}  // namespace xf

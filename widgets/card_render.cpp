@@ -1,0 +1,110 @@
+#include "widgets/card_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace xf {
+
+namespace {
+
+// What both renderers need to know about one pixel.
+struct CardPixel {
+    double cov;  // card coverage
+    double sa;   // shadow opacity behind it
+    Srgb c;      // card colour after the border band
+};
+
+int mix(int from, int to, double k) { return static_cast<int>(std::lround(from + (to - from) * k)); }
+
+uint32_t pack(int a, Srgb c) {
+    return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+           (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
+}
+
+Srgb row_colour(const CardSpec& s, int py) {
+    double t = 0.0;
+    if (s.height >= 2) t = std::min(std::max(py / double(s.height - 1), 0.0), 1.0);
+    return Srgb{mix(s.top.r, s.bottom.r, t), mix(s.top.g, s.bottom.g, t), mix(s.top.b, s.bottom.b, t)};
+}
+
+double shadow_at(const CardSpec& s, int px, int py) {
+    if (s.shadow_alpha <= 0) return 0.0;
+    double d = card_distance(s, px + 0.5, py - s.shadow_offset + 0.5);
+    double u = 0.5 - d / std::max(s.shadow_blur, 1);
+    double k = u >= 1 ? 1.0 : (u > 0 ? u * u * (3 - 2 * u) : 0.0);
+    return s.shadow_alpha * k;
+}
+
+bool in_flat_part(const CardSpec& s, int px, int py) {
+    return px > s.radius && px < s.width - s.radius - 1 && py > s.inset && py < s.height - s.inset - 1 &&
+           px > s.inset && px < s.width - s.inset - 1;
+}
+
+CardPixel card_pixel(const CardSpec& s, int px, int py, Srgb row) {
+    // Fully covered: the shadow behind it cannot show.
+    if (in_flat_part(s, px, py)) return CardPixel{1.0, 0.0, row};
+    double d = card_distance(s, px + 0.5, py + 0.5);
+    CardPixel p{card_coverage(d), shadow_at(s, px, py), row};
+    if (s.inset > 0 && d > -s.inset) {
+        double k = std::min(std::max((d + s.inset) / s.inset, 0.0), 1.0);
+        p.c = Srgb{mix(row.r, s.border_color.r, k), mix(row.g, s.border_color.g, k), mix(row.b, s.border_color.b, k)};
+    }
+    return p;
+}
+
+uint32_t straight_alpha(const CardPixel& p) {
+    if (p.cov <= 0) return p.sa <= 0 ? 0u : pack(static_cast<int>(std::lround(255 * p.sa)), Srgb{});
+    double a = p.sa * (1 - p.cov) + p.cov;
+    auto ch = [&](int c) { return static_cast<int>(std::lround(c * p.cov / a)); };
+    return pack(static_cast<int>(std::lround(255 * a)), Srgb{ch(p.c.r), ch(p.c.g), ch(p.c.b)});
+}
+
+uint32_t over_backdrop(const CardPixel& p, Srgb backdrop) {
+    auto shade = [&](int c) { return static_cast<int>(std::lround(c * (1 - p.sa))); };
+    Srgb bg{shade(backdrop.r), shade(backdrop.g), shade(backdrop.b)};
+    if (p.cov <= 0) return pack(0, bg);
+    return pack(0, Srgb{mix(bg.r, p.c.r, p.cov), mix(bg.g, p.c.g, p.cov), mix(bg.b, p.c.b, p.cov)});
+}
+
+// Walks every pixel of the image once, handing it to `emit`.
+template <class Emit>
+std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit emit) {
+    int m = card_margin(s);
+    width = s.width + 2 * m;
+    height = s.height + 2 * m;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    uint32_t* dst = out.data();
+    for (int py = -m; py < s.height + m; ++py) {
+        Srgb row = row_colour(s, py);
+        for (int px = -m; px < s.width + m; ++px) *dst++ = emit(card_pixel(s, px, py, row));
+    }
+    return out;
+}
+
+}  // namespace
+
+int card_margin(const CardSpec& s) {
+    return s.shadow_alpha > 0 ? std::abs(s.shadow_offset) + s.shadow_blur + 2 : 2;
+}
+
+double card_distance(const CardSpec& s, double x, double y) {
+    double hw = s.width / 2.0, hh = s.height / 2.0;
+    double qx = std::fabs(x - hw) - (hw - s.radius);
+    double qy = std::fabs(y - hh) - (hh - s.radius);
+    double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - s.radius;
+}
+
+double card_coverage(double d) { return std::min(std::max(0.5 - d, 0.0), 1.0); }
+
+std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& width, int& height) {
+    return render(spec, width, height, straight_alpha);
+}
+
+std::vector<uint32_t> render_card(const CardSpec& spec, int& width, int& height) {
+    Srgb backdrop = spec.backdrop;
+    return render(spec, width, height, [backdrop](const CardPixel& p) { return over_backdrop(p, backdrop); });
+}
+
+}  // namespace xf

@@ -1,0 +1,42 @@
+// Software rendering of shaded cards: a rounded rectangle with an
+// anti-aliased edge, a vertical gradient, a border band and a drop shadow.
+// Pure arithmetic on a pixel buffer: no display needed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "widgets/srgb.h"
+
+namespace xf {
+
+struct CardSpec {
+    int width = 0, height = 0;
+    int radius = 0;
+    int inset = 0;
+    int shadow_offset = 0;
+    int shadow_blur = 0;
+    double shadow_alpha = 0.0;
+    Srgb top, bottom;
+    Srgb border_color;
+    Srgb backdrop;
+};
+
+// Distance from the image edge to the card body, on every side.
+int card_margin(const CardSpec& spec);
+
+// Signed distance of the point (x, y), relative to the body's top-left
+// corner, to the card shape; negative inside.
+double card_distance(const CardSpec& spec, double x, double y);
+
+// Share of a pixel covered by the card for the distance at its centre.
+double card_coverage(double d);
+
+// The card with straight alpha, 0xAARRGGBB, row by row; width and height
+// receive the image size (the body plus the margin on every side).
+std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& width, int& height);
+
+// The card composed over spec.backdrop, opaque, 0x00RRGGBB.
+std::vector<uint32_t> render_card(const CardSpec& spec, int& width, int& height);
+
+}  // namespace xf

@@ -1,0 +1,89 @@
+#include "widgets/draw_cache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace xf {
+
+int& no_cache() {
+    static int state = -1;
+    return state;
+}
+
+bool caches_bypassed() {
+    int& state = no_cache();
+    if (state < 0) {
+        const char* v = std::getenv("QUILLET_NO_CACHE");
+        state = (v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "on") == 0)) ? 1 : 0;
+    }
+    return state == 1;
+}
+
+std::map<ColourKey, unsigned long>& colour_cache() {
+    static std::map<ColourKey, unsigned long> cache;
+    return cache;
+}
+
+// Never destroyed: the fonts it holds live until exit, and a leak checker
+// must still find them through it after static destructors have run.
+FontCache& font_cache() {
+    static FontCache* cache = new FontCache;
+    return *cache;
+}
+
+TextWidthCache& text_width_cache() {
+    static TextWidthCache cache;
+    return cache;
+}
+
+unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b) {
+    unsigned long rgb = (static_cast<unsigned long>(r & 0xff) << 16) | (static_cast<unsigned long>(g & 0xff) << 8) |
+                        static_cast<unsigned long>(b & 0xff);
+    ColourKey key{{display, screen}, rgb};
+    bool bypass = caches_bypassed();
+    if (!bypass) {
+        auto it = colour_cache().find(key);
+        if (it != colour_cache().end()) return it->second;
+    }
+    // Shifted rather than scaled: 255 asks for 65280, as the rest of the
+    // family does, so the same pixels come back.
+    XColor c{};
+    c.red = static_cast<unsigned short>((r & 0xff) << 8);
+    c.green = static_cast<unsigned short>((g & 0xff) << 8);
+    c.blue = static_cast<unsigned short>((b & 0xff) << 8);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(display, DefaultColormap(display, screen), &c)) return BlackPixel(display, screen);
+    if (!bypass) colour_cache()[key] = c.pixel;
+    return c.pixel;
+}
+
+XFontStruct* load_font_cached(Display* display, const std::string& name) {
+    if (name.empty()) return nullptr;
+    bool bypass = caches_bypassed();
+    auto key = std::make_pair(display, name);
+    if (!bypass) {
+        auto it = font_cache().find(key);
+        if (it != font_cache().end()) return it->second;
+    }
+    XFontStruct* font = XLoadQueryFont(display, name.c_str());
+    if (font && !bypass) font_cache()[key] = font;
+    return font;
+}
+
+int text_width_cached(XFontStruct* font, const std::string& text) {
+    if (!font) return 8 * static_cast<int>(text.size());
+    int len = static_cast<int>(text.size());
+    if (caches_bypassed()) return XTextWidth(font, text.data(), len);
+    std::string key = std::to_string(font->fid);
+    key.push_back('\0');
+    key += text;
+    TextWidthCache& cache = text_width_cache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    int w = XTextWidth(font, text.data(), len);
+    if (cache.size() > kTextWidthCacheBound) cache.clear();
+    cache.emplace(std::move(key), w);
+    return w;
+}
+
+}  // namespace xf
