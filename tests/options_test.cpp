@@ -8,6 +8,7 @@
 #include "framework/ql_design.h"
 #include "framework/ql_options.h"
 #include "framework/ql_theme.h"
+#include "tests/support/posix_env.h"
 #include "tests/support/capture.h"
 #include "tests/support/expected_usage.h"
 #include "widgets/render_mode.h"

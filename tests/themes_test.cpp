@@ -7,6 +7,7 @@
 
 #include "framework/ql_design.h"
 #include "framework/ql_theme.h"
+#include "tests/support/posix_env.h"
 
 namespace {
 

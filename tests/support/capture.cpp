@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define dup _dup
 #define dup2 _dup2
 #define close _close
@@ -14,6 +15,18 @@
 #endif
 
 namespace {
+
+#ifdef _WIN32
+// msvcrt's tmpfile makes its files in the drive's root under names that test
+// processes running side by side race for; GetTempFileNameW claims a unique one.
+FILE* scratch_file() {
+    wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"cap", 0, name)) return nullptr;
+    return _wfopen(name, L"w+bD");  // D: removed when closed
+}
+#else
+FILE* scratch_file() { return std::tmpfile(); }
+#endif
 
 std::string slurp(FILE* f) {
     std::string s;
@@ -30,8 +43,8 @@ std::string slurp(FILE* f) {
 Captured capture_std(const std::function<void()>& fn) {
     std::fflush(stdout);
     std::fflush(stderr);
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
+    FILE* out = scratch_file();
+    FILE* err = scratch_file();
     if (!out || !err) throw std::runtime_error("tmpfile failed");
     int saved_out = dup(1), saved_err = dup(2);
     dup2(fileno(out), 1);
