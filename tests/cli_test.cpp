@@ -294,6 +294,7 @@ TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.status, 0);
 
+#ifndef _WIN32  // there the display is the program's own emulation, which always opens
     // A bare command line with a display named (even an empty one) is the window's,
     // and a display that cannot be opened ends it with status 1.
     ProcOptions empty_display = display_env("");
@@ -301,6 +302,7 @@ TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(p.err, "hoardix: cannot open display\n");
     EXPECT_EQ(p.status, 1);
+#endif
 }
 
 bool exists(const std::string& path) {

@@ -1,9 +1,13 @@
 // The walk over trees that are hard to walk: links, cycles, very deep paths,
 // odd names, entries that are neither files nor directories, unreadable parts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -15,8 +19,19 @@
 #include "app/walk.h"
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"
+#ifdef _WIN32
+#include "app/utf16_win32.h"
+#endif
 
 namespace {
+
+#ifdef _WIN32
+const size_t kPathMax = MAX_PATH;  // the classic limit that \\?\ paths go past
+const size_t kLongName = 100;      // wine keeps host paths under 4096 bytes
+#else
+const size_t kPathMax = 4096;
+const size_t kLongName = 200;
+#endif
 
 struct Counts {
     long long bytes;
@@ -95,7 +110,9 @@ TEST(Walk, OnlyRegularFilesAndDirectoriesCount) {
     t.file(".hidden", 5);
     t.symlink("to_file", "file");         // followed: counts as a file
     t.symlink("dangling", "no/such/thing");  // stat fails: skipped
+#ifndef _WIN32  // Windows file systems hold no FIFOs
     ASSERT_EQ(mkfifo(t.path("pipe").c_str(), 0644), 0);  // ignored, and never opened
+#endif
     t.dir(".hidden_dir");
     Walked w = walk_tree(t.root());
     EXPECT_EQ(w.total, 65);
@@ -105,6 +122,9 @@ TEST(Walk, OnlyRegularFilesAndDirectoriesCount) {
 }
 
 TEST(Walk, NamesWithNewlinesAndNonUtf8Bytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16 text and cannot hold newlines";
+#endif
     TempTree t;
     const std::string nl = "a\nb", raw = "\xff\xfe\x80", both = "x\n\xc3(";
     t.file(nl + "/f", 7);
@@ -138,6 +158,27 @@ TEST(Walk, RootThatCannotBeOpened) {
 // Builds levels nested directories of a long name under root, each holding a
 // one-byte file; returns the relative path of each level. mkdir by full path
 // would stop at PATH_MAX, so every level is made relative to its parent.
+#ifdef _WIN32
+// The same through \\?\ paths, which know no length limit short of 32767.
+std::vector<std::string> make_deep(const std::string& root, int levels, const std::string& name) {
+    std::vector<std::string> rel;
+    wchar_t full[32768];
+    DWORD n = GetFullPathNameW(utf8_to_wide(root).c_str(), 32768, full, nullptr);
+    std::wstring dir = L"\\\\?\\" + std::wstring(full, n);
+    std::string path;
+    for (int i = 0; i < levels; ++i) {
+        dir += L"\\" + utf8_to_wide(name);
+        EXPECT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+        HANDLE f = CreateFileW((dir + L"\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(f, "x", 1, &written, nullptr));
+        CloseHandle(f);
+        path += (path.empty() ? "" : "/") + name;
+        rel.push_back(path);
+    }
+    return rel;
+}
+#else
 std::vector<std::string> make_deep(const std::string& root, int levels, const std::string& name) {
     std::vector<std::string> rel;
     int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -156,6 +197,7 @@ std::vector<std::string> make_deep(const std::string& root, int levels, const st
     if (fd >= 0) close(fd);
     return rel;
 }
+#endif
 
 void expect_deep_listing(const TempTree& t, const std::vector<std::string>& levels) {
     Listing l = listed();
@@ -168,12 +210,12 @@ void expect_deep_listing(const TempTree& t, const std::vector<std::string>& leve
         ASSERT_NE(it, l.end()) << "level " << i << " missing";
         EXPECT_EQ(it->second, (Counts{below, below})) << "level " << i;
     }
-    EXPECT_GT(t.path(levels.back()).size(), 4096u);
+    EXPECT_GT(t.path(levels.back()).size(), kPathMax);
 }
 
 TEST(Walk, PathsLongerThanPathMax) {
     TempTree t;
-    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(200, 'd'));
+    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(kLongName, 'd'));
     ASSERT_EQ(levels.size(), 24u);
     Walked w = walk_tree(t.root());
     EXPECT_EQ(w.total, 24);
@@ -183,7 +225,7 @@ TEST(Walk, PathsLongerThanPathMax) {
 
 TEST(Walk, FewOpenDirectoriesStillReachEveryLevel) {
     TempTree t;
-    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(200, 'e'));
+    std::vector<std::string> levels = make_deep(t.root(), 24, std::string(kLongName, 'e'));
     // A second branch forces the walk back up past closed levels.
     std::vector<std::string> side = make_deep(t.path(levels[2]), 3, "side");
     for (int budget : {1, 2, 3, 5}) {
@@ -247,6 +289,9 @@ TEST(Walk, ManyDirectoriesAreAllListed) {
 }
 
 TEST(Walk, UnreadablePartsAsAnotherUser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "access here is by user id and mode bits, which Windows does not have";
+#else
     TempTree t;
     ASSERT_EQ(chmod(t.root().c_str(), 0755), 0);
     t.file("pub/a", 100);
@@ -287,6 +332,7 @@ TEST(Walk, UnreadablePartsAsAnotherUser) {
     ASSERT_TRUE(root.ok);
     EXPECT_EQ(root.proc.status, 0);
     EXPECT_EQ(root.proc.out, "scanned " + R + ": 0 bytes (0B) in 0 files, 0 dirs\n      SIZE    FILES  DIRECTORY\n");
+#endif
 }
 
 }  // namespace
