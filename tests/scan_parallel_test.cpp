@@ -1,6 +1,7 @@
 // The parallel scan against the sequential walk: the same directories, names,
 // counts and child order on trees of every shape, and the same reports.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,31 @@ TEST(ParallelScan, UnreadableSubtreesMatchSequential) {
     if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot drop privileges";
     EXPECT_NE(WEXITSTATUS(st), 3) << "the locked directory was read: privileges were not dropped";
     EXPECT_EQ(WEXITSTATUS(st), 0) << "parallel and sequential scans differ";
+}
+
+// Many readers on a deep and wide tree under a tight descriptor limit: the
+// budget is shared by all of them, so none runs out.
+TEST(ParallelScan, StaysWithinItsDescriptorBudget) {
+    TempTree t;
+    build_deep(t);
+    build_wide(t);
+    std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit lim = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(77);
+        ScanOptions opt;
+        opt.max_open_dirs = 40;
+        bool same = true;
+        for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), 8, opt)) == want;
+        _exit(same ? 0 : 1);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "the scan under a descriptor limit differs";
 }
 
 ProcOptions threads_env(const char* n) {
