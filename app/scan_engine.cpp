@@ -12,7 +12,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     if (!dir_open_root(root, d, id)) return t;
     ScanCounters counters;
     SubtreeWalk w(t.nodes, opt.max_open_dirs, counters);
-    w.begin(0, d, id, {});
+    w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {
         w.step();

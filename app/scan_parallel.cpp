@@ -4,6 +4,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -14,23 +15,24 @@
 
 namespace {
 
-const uint32_t kNoTask = static_cast<uint32_t>(-1);
-// More readers than this only contend for the same directory caches.
+// Past this many readers the scan hardly gets faster, while each one adds its
+// own buffers and stack to the peak memory.
+const int kDefaultMaxThreads = 16;
 const int kMaxThreads = 64;
 
-// A subtree waiting for a reader.
+// Work waiting for a reader: the scan's root (task 0) or subdirectories handed over.
 struct Task {
-    uint32_t id;
-    std::string name;
-    SubtreeRoot root;
+    uint32_t id = 0;
+    SiblingRange range;  // for the root: its handle and id in parent, no names
 };
 
-// What one task read: its root is nodes[0], standing for node `at` of the
-// task that handed it over.
+// What one task read. For a handed-over range, nodes[0] stands for the parent
+// and nodes[1..count] for the subdirectories, which already have nodes in the
+// giving task's block (`from`); the rest are new.
 struct Block {
     std::vector<ScanNode> nodes;
-    uint32_t from = kNoTask;
-    uint32_t at = 0;
+    uint32_t from = 0;
+    uint32_t parent_at = 0, first_at = 0, count = 0;  // in the giver's block
 };
 
 class ParallelScan {
@@ -42,9 +44,10 @@ public:
         ScanTree t;
         t.nodes.emplace_back();
         t.nodes[0].name = root;
-        Task first{0, root, SubtreeRoot()};
-        if (!dir_open_root(root, first.root.dir, first.root.id)) return t;
+        Task first;
+        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
         blocks_.emplace_back();
+        blocks_[0].nodes = std::move(t.nodes);
         queue_.push_back(std::move(first));
         std::vector<std::thread> workers;
         for (int i = 0; i < threads_; ++i) workers.emplace_back([this] { work(); });
@@ -77,6 +80,7 @@ private:
     void work() {
         for (;;) {
             Task task;
+            std::vector<ScanNode> nodes;
             {
                 std::unique_lock<std::mutex> lk(mu_);
                 idle_.fetch_add(1);
@@ -87,8 +91,9 @@ private:
                 queue_.pop_front();
                 queued_.fetch_sub(1);
                 ++busy_;
+                nodes = std::move(blocks_[task.id].nodes);
             }
-            std::vector<ScanNode> nodes = read_subtree(task);
+            read_subtree(task, nodes);
             std::lock_guard<std::mutex> lk(mu_);
             blocks_[task.id].nodes = std::move(nodes);
             if (--busy_ == 0 && queue_.empty()) {
@@ -99,33 +104,41 @@ private:
         }
     }
 
-    std::vector<ScanNode> read_subtree(Task& task) {
-        std::vector<ScanNode> nodes(1);
-        nodes[0].name = std::move(task.name);
+    void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
         SubtreeWalk w(nodes, walk_budget_, counters_);
-        w.begin(0, task.root.dir, task.root.id, task.root.ancestors);
-        task.root.ancestors = std::vector<DirId>();
+        if (task.id == 0) {
+            w.begin(0, task.range.parent, task.range.parent_id);
+        } else {
+            w.begin_range(task.range);
+        }
         while (!w.done()) {
             w.step();
             while (wanted()) {
-                SubtreeRoot given;
+                SiblingRange given;
                 if (!w.give_away(given)) break;
-                hand_over(task.id, nodes[given.node].name, std::move(given));
+                hand_over(task.id, std::move(given));
             }
         }
-        return nodes;
     }
 
     // Another reader is waiting and no queued task is there for it.
     bool wanted() const { return queued_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed); }
 
-    void hand_over(uint32_t from, const std::string& name, SubtreeRoot root) {
+    void hand_over(uint32_t from, SiblingRange range) {
+        Block b;
+        b.from = from;
+        b.parent_at = range.parent_node;
+        b.first_at = range.first_node;
+        b.count = static_cast<uint32_t>(range.names.size());
+        b.nodes.resize(1 + range.names.size());
+        for (uint32_t i = 0; i < b.count; ++i) b.nodes[1 + i].name = std::move(range.names[i]);
         std::lock_guard<std::mutex> lk(mu_);
         uint32_t id = static_cast<uint32_t>(blocks_.size());
-        blocks_.emplace_back();
-        blocks_.back().from = from;
-        blocks_.back().at = root.node;
-        queue_.push_back(Task{id, name, std::move(root)});
+        blocks_.push_back(std::move(b));
+        Task task;
+        task.id = id;
+        task.range = std::move(range);
+        queue_.push_back(std::move(task));
         queued_.fetch_add(1);
         work_cv_.notify_one();
     }
@@ -144,32 +157,41 @@ private:
         if (opt_.progress) opt_.progress(counters_.snapshot());
     }
 
-    // Puts the blocks one after another in task order. A task is always
-    // created by an earlier one, so every node still follows its parent; each
-    // block's root merges into the node that stood for it.
+    // Puts the blocks' new nodes one after another in task order. A task is
+    // always created by an earlier one, so every node still follows its
+    // parent; what a task found about the subdirectories handed to it goes
+    // into the nodes that stood for them.
     ScanTree stitch() {
-        size_t total = 1;
-        for (const Block& b : blocks_) total += b.nodes.size() - 1;
-        std::vector<size_t> base(blocks_.size());  // where each block's nodes[1] goes
-        std::vector<uint32_t> root_at(blocks_.size(), 0);
+        size_t total = blocks_[0].nodes.size();
+        for (size_t b = 1; b < blocks_.size(); ++b) total += blocks_[b].nodes.size() - 1 - blocks_[b].count;
+        // The root's block is already in order: it becomes the front of the result.
         ScanTree t;
+        t.nodes = std::move(blocks_[0].nodes);
         t.nodes.reserve(total);
-        for (size_t b = 0; b < blocks_.size(); ++b) {
+        // Per block: where its nodes[0..count] are, and where its first new node goes.
+        std::vector<std::vector<uint32_t>> known(blocks_.size());
+        std::vector<size_t> base(blocks_.size());
+        known[0].push_back(0);
+        base[0] = 1;
+        for (size_t b = 1; b < blocks_.size(); ++b) {
             Block& blk = blocks_[b];
-            base[b] = b == 0 ? 1 : t.nodes.size();
-            if (b > 0) root_at[b] = global(blk.from, blk.at, base, root_at);
-            auto map = [&](uint32_t local) { return local == 0 ? root_at[b] : static_cast<uint32_t>(base[b] + local - 1); };
-            for (size_t i = 0; i < blk.nodes.size(); ++i) {
+            known[b].push_back(global(blk.from, blk.parent_at, known, base));
+            for (uint32_t i = 0; i < blk.count; ++i) known[b].push_back(global(blk.from, blk.first_at + i, known, base));
+            base[b] = t.nodes.size();
+            for (size_t i = 1; i < blk.nodes.size(); ++i) {
                 ScanNode& n = blk.nodes[i];
-                n.first_child = n.nchildren ? map(n.first_child) : 0;
-                if (i == 0 && b > 0) {
-                    ScanNode& stand_in = t.nodes[root_at[b]];
-                    n.name = std::move(stand_in.name);
-                    n.parent = stand_in.parent;
-                    stand_in = std::move(n);
+                if (n.nchildren) n.first_child = global(b, n.first_child, known, base);
+                if (i <= blk.count) {
+                    ScanNode& stand_in = t.nodes[known[b][i]];
+                    stand_in.name = std::move(n.name);  // handed over with the task
+                    stand_in.opened = n.opened;
+                    stand_in.files = n.files;
+                    stand_in.bytes = n.bytes;
+                    stand_in.first_child = n.first_child;
+                    stand_in.nchildren = n.nchildren;
                     continue;
                 }
-                n.parent = map(n.parent);
+                n.parent = global(b, n.parent, known, base);
                 t.nodes.push_back(std::move(n));
             }
             blk.nodes = std::vector<ScanNode>();  // keep the peak near one copy of the tree
@@ -177,10 +199,11 @@ private:
         return t;
     }
 
-    static uint32_t global(uint32_t block, uint32_t local, const std::vector<size_t>& base,
-                           const std::vector<uint32_t>& root_at) {
-        if (local == 0) return root_at[block];
-        return static_cast<uint32_t>(base[block] + local - 1);
+    uint32_t global(size_t block, uint32_t local, const std::vector<std::vector<uint32_t>>& known,
+                    const std::vector<size_t>& base) const {
+        uint32_t count = blocks_[block].count;
+        if (block > 0 && local <= count) return known[block][local];
+        return static_cast<uint32_t>(base[block] + local - (block == 0 ? 1 : count + 1));
     }
 };
 
@@ -198,8 +221,8 @@ int available_cores() {
 int scan_thread_count() {
     const char* env = std::getenv("HOARDIX_THREADS");
     int n = env ? std::atoi(env) : 0;
-    if (n <= 0) n = available_cores();
-    return n > kMaxThreads ? kMaxThreads : n;
+    if (n <= 0) n = std::min(available_cores(), kDefaultMaxThreads);
+    return std::min(n, kMaxThreads);
 }
 
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {

@@ -5,7 +5,8 @@
 
 #include "app/scan_engine.h"
 
-// HOARDIX_THREADS when set to a positive number, else the cores this process may run on.
+// HOARDIX_THREADS when set to a positive number (at most 64), else the cores
+// this process may run on (at most 16).
 int scan_thread_count();
 
 // threads <= 1 is the sequential walk.

@@ -1,9 +1,14 @@
 #include "app/subtree_walk.h"
 
-void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id, const std::vector<DirId>& ancestors) {
-    outer_ = ancestors;
-    on_path_.insert(ancestors.begin(), ancestors.end());
-    enter(node, d, id);
+void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
+
+void SubtreeWalk::begin_range(SiblingRange& r) {
+    outer_ = std::move(r.ancestors);
+    on_path_.insert(outer_.begin(), outer_.end());
+    on_path_.insert(r.parent_id);
+    uint32_t end = static_cast<uint32_t>(1 + r.names.size());
+    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end});
+    ++open_;
 }
 
 void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
@@ -74,6 +79,7 @@ void SubtreeWalk::leave() {
     }
     on_path_.erase(top.id);
     path_.pop_back();
+    if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
 }
 
 // Makes sure level k is open, reopening it by name from its nearest open ancestor.
@@ -107,34 +113,42 @@ void SubtreeWalk::enforce_budget(size_t keep) {
     }
 }
 
-bool SubtreeWalk::is_ancestor_of_level(const DirId& id, size_t k) const {
-    for (const DirId& o : outer_)
-        if (o == id) return true;
-    for (size_t i = 0; i <= k; ++i)
-        if (path_[i].id == id) return true;
-    return false;
+namespace {
+
+// Another handle on a directory already open, for a walk that outlives the first.
+bool dir_open_again(const DirHandle& d, DirHandle& out) {
+#ifdef _WIN32
+    out = d;  // a path: nothing is held open
+    return true;
+#else
+    DirId id;
+    return dir_open_child(d, ".", out, id);
+#endif
 }
 
-bool SubtreeWalk::give_away(SubtreeRoot& out) {
-    for (size_t k = 0; k < path_.size(); ++k) {
+}  // namespace
+
+bool SubtreeWalk::give_away(SiblingRange& out) {
+    for (size_t k = spent_levels_; k < path_.size(); ++k) {
         Level& level = path_[k];
-        if (!dir_is_open(level.dir)) continue;
-        while (level.next_child < level.end_child) {
-            uint32_t child = --level.end_child;
-            DirHandle d;
-            DirId id;
-            if (!dir_open_child(level.dir, nodes_[child].name, d, id)) continue;
-            if (is_ancestor_of_level(id, k)) {
-                dir_close(d);
-                continue;
-            }
-            out.dir = d;
-            out.id = id;
-            out.node = child;
-            out.ancestors = outer_;
-            for (size_t i = 0; i <= k; ++i) out.ancestors.push_back(path_[i].id);
-            return true;
+        uint32_t left = level.end_child - level.next_child;
+        if (left == 0) {
+            if (k == spent_levels_) ++spent_levels_;  // stays spent: its range only shrinks
+            continue;
         }
+        bool current = k + 1 == path_.size();
+        if ((current && left < 2) || !dir_is_open(level.dir) || !dir_open_again(level.dir, out.parent)) continue;
+        uint32_t give = current ? left / 2 : (left + 1) / 2;
+        level.end_child -= give;
+        out.parent_id = level.id;
+        out.parent_node = level.node;
+        out.first_node = level.end_child;
+        out.names.clear();
+        // This walk never visits them, so their names go with them.
+        for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
+        out.ancestors = outer_;
+        for (size_t i = 0; i < k; ++i) out.ancestors.push_back(path_[i].id);
+        return true;
     }
     return false;
 }

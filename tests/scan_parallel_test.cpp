@@ -59,6 +59,14 @@ void build_wide(const TempTree& t) {
     }
 }
 
+void build_huge_directory(const TempTree& t) {
+    for (int i = 0; i < 3000; ++i) {
+        t.dir("h/d" + std::to_string(i));
+        t.file("h/f" + std::to_string(i), i % 10);
+    }
+    t.file("h/d7/inner/f", 5);
+}
+
 void build_deep(const TempTree& t) {
     std::string d = "top";
     for (int i = 0; i < 150; ++i) {
@@ -112,6 +120,7 @@ struct Shape {
 
 const Shape kShapes[] = {
     {"wide", build_wide},
+    {"huge directory", build_huge_directory},
     {"deep", build_deep},
     {"empty directories", build_empty},
     {"equal sizes", build_equal_sizes},
@@ -242,6 +251,24 @@ TEST(ParallelScan, StaysWithinItsDescriptorBudget) {
     ASSERT_TRUE(WIFEXITED(st));
     if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
     EXPECT_EQ(WEXITSTATUS(st), 0) << "the scan under a descriptor limit differs";
+}
+
+TEST(ParallelScan, ThreadCountComesFromTheEnvironment) {
+    const struct {
+        const char* value;  // null: unset
+        int low, high;
+    } cases[] = {{"1", 1, 1}, {"3", 3, 3}, {"1000", 64, 64}, {"0", 1, 16}, {"-2", 1, 16}, {"many", 1, 16}, {nullptr, 1, 16}};
+    for (const auto& c : cases) {
+        if (c.value) {
+            setenv("HOARDIX_THREADS", c.value, 1);
+        } else {
+            unsetenv("HOARDIX_THREADS");
+        }
+        int n = scan_thread_count();
+        EXPECT_GE(n, c.low) << (c.value ? c.value : "unset");
+        EXPECT_LE(n, c.high) << (c.value ? c.value : "unset");
+    }
+    unsetenv("HOARDIX_THREADS");
 }
 
 ProcOptions threads_env(const char* n) {
