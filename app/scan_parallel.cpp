@@ -180,7 +180,7 @@ private:
             base[b] = t.nodes.size();
             for (size_t i = 1; i < blk.nodes.size(); ++i) {
                 ScanNode& n = blk.nodes[i];
-                if (n.nchildren) n.first_child = global(b, n.first_child, known, base);
+                n.first_child = n.nchildren ? global(b, n.first_child, known, base) : 0;
                 if (i <= blk.count) {
                     ScanNode& stand_in = t.nodes[known[b][i]];
                     stand_in.name = std::move(n.name);  // handed over with the task
