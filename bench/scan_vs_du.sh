@@ -48,6 +48,10 @@ echo "tree: $("$build/hoardix" --logic run "$tree" -n 0 | head -n 1)"
 A=("${hx[@]}"); B=(du -sb "$tree")
 echo "hoardix/du-sb time ratio ($cores cores, median of $runs pairs): $(pair_ratio)"
 
+A=(env HOARDIX_THREADS=1 "${hx[@]}"); B=(taskset -c 0 du -sb "$tree")
+A=(taskset -c 0 "${A[@]}")
+echo "hoardix/du-sb time ratio (single-threaded walk, 1 core each, median of $runs pairs): $(pair_ratio)"
+
 A=(env GOMAXPROCS="$cores" "${hx[@]}"); B=(env GOMAXPROCS="$cores" gdu -n -p -a -s "$tree")
 echo "hoardix/gdu time ratio ($cores cores each, median of $runs pairs): $(pair_ratio)"
 
