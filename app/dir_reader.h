@@ -39,6 +39,7 @@ bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
 bool dir_is_open(const DirHandle& d);
 void dir_close(DirHandle& d);
 
-// Reads every entry once; entries that cannot be examined are skipped.
+// Reads every entry once, from a handle fresh from one of the opens above;
+// entries that cannot be examined are skipped.
 // Other kinds than regular files and directories are ignored.
 void dir_read(const DirHandle& d, DirListing& out);

@@ -64,7 +64,6 @@ void dir_read(const DirHandle& d, DirListing& out) {
     out.bytes = 0;
     out.subdirs.clear();
     if (out.buf.size() < 64 * 1024) out.buf.resize(64 * 1024);
-    lseek(d.fd, 0, SEEK_SET);
     for (;;) {
         ssize_t n = getdents64(d.fd, out.buf.data(), out.buf.size());
         if (n <= 0) break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/progress_line.h"
 #include "app/result.h"
 #include "app/run_command.h"
 #include "app/scan_window.h"
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
             return r.rc;
         }
         if (std::strcmp(cmd, "run") == 0) {
+            progress_line_start();
             Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
+            progress_line_stop();
             print_result(r);
             return r.rc;
         }
@@ -63,7 +66,9 @@ int main(int argc, char** argv) {
     }
     if (count == 1 && std::getenv("DISPLAY")) return gui_main();
 
+    progress_line_start();
     Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 1, ql_rest.end()));
+    progress_line_stop();
     print_result(r);
     return r.rc;
 }

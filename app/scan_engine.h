@@ -2,12 +2,16 @@
 // entry examined once, symbolic links followed but never back into an ancestor.
 #pragma once
 
+#include "app/scan_progress.h"
 #include "app/scan_tree.h"
 
 struct ScanOptions {
-    // Directory descriptors held open at once; deeper levels are closed and
-    // reopened on demand, so the depth of a tree is not bounded by this.
+    // Directory descriptors held open at once (by all readers together);
+    // deeper levels are closed and reopened on demand, so the depth of a tree
+    // is not bounded by this.
     int max_open_dirs = 256;
+    // Called now and then during the scan, on the scanning caller's thread.
+    ScanProgressFn progress;
 };
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/dir_list.h"
-#include "app/scan_engine.h"
+#include "app/scan_parallel.h"
+#include "app/scan_progress.h"
 #include "app/text_format.h"
 
 namespace {
@@ -100,7 +101,9 @@ long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, 
 }
 
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
-    ScanTree t = scan_sequential(path);
+    ScanOptions opt;
+    opt.progress = scan_progress_hook();
+    ScanTree t = scan_parallel(path, scan_thread_count(), opt);
     scan_tree_totals(t);
     return walk_report(r, t, files_out, depth, max_depth, tree);
 }

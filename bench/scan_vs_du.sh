@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Times hoardix against `du -sb` on one large tree, side by side in one run,
-# and prints the ratio of the medians (and of each pair's times).
+# Times hoardix against its peers on one large tree, side by side in one run,
+# and prints each figure on its own line:
+#   - hoardix / du -sb, default threads (all cores this process may use);
+#   - hoardix / gdu -n -p -a -s, both on the same cores;
+#   - hoardix / du -sb, both held to two cores with taskset -c 0,1;
+#   - peak resident size, parallel / sequential walk (HOARDIX_THREADS=1).
+# Each time ratio is the median over RUNS pairs, the two programs alternating.
 #   bench/scan_vs_du.sh [RUNS]
-# Environment: BENCH_TREE (default build/bench-tree), HOARDIX_THREADS for the walk.
+# Environment: BENCH_TREE (default build/bench-tree).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
@@ -11,26 +16,48 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDIX_TESTS=
 cmake --build "$build" >/dev/null
 tree=${BENCH_TREE:-$top/build/bench-tree}
 [ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
+cores=$(nproc)  # the cores this process may run on, as hoardix and gdu count them
 
 now() { date +%s%N; }
 run_time() {  # prints nanoseconds of one run of "$@"
   local t0 t1
-  t0=$(now); "$@" >/dev/null; t1=$(now)
+  t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
   echo $((t1 - t0))
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# Median of time(A) / time(B) over the runs, from the arrays A and B.
+pair_ratio() {
+  local a b
+  "${A[@]}" >/dev/null 2>&1; "${B[@]}" >/dev/null 2>&1  # warm the cache
+  for _ in $(seq "$runs"); do
+    a=$(run_time "${A[@]}"); b=$(run_time "${B[@]}")
+    awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f\n", a / b}'
+  done | median
+}
+
+peak_kb() {  # median peak resident size in KB of "$@"
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o /dev/stdout "$@" 2>/dev/null | tail -n 1
+  done | median
+}
+
 hx=("$build/hoardix" --logic run "$tree")
-du=(du -sb "$tree")
-"${hx[@]}" >/dev/null; "${du[@]}" >/dev/null  # warm the cache
-: >"$build/bench-hx.txt"; : >"$build/bench-du.txt"; : >"$build/bench-ratio.txt"
-for _ in $(seq "$runs"); do
-  a=$(run_time "${hx[@]}"); b=$(run_time "${du[@]}")
-  echo "$a" >>"$build/bench-hx.txt"; echo "$b" >>"$build/bench-du.txt"
-  awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f\n", a / b}' >>"$build/bench-ratio.txt"
-done
-hxm=$(median <"$build/bench-hx.txt"); dum=$(median <"$build/bench-du.txt")
-rm=$(median <"$build/bench-ratio.txt")
 echo "tree: $("$build/hoardix" --logic run "$tree" -n 0 | head -n 1)"
-awk -v a="$hxm" -v b="$dum" 'BEGIN {printf "hoardix median %.3f s, du -sb median %.3f s\n", a / 1e9, b / 1e9}'
-echo "hoardix/du-sb time ratio (median of $runs pairs): $rm"
+
+A=("${hx[@]}"); B=(du -sb "$tree")
+echo "hoardix/du-sb time ratio ($cores cores, median of $runs pairs): $(pair_ratio)"
+
+A=(env HOARDIX_THREADS=1 "${hx[@]}"); B=(taskset -c 0 du -sb "$tree")
+A=(taskset -c 0 "${A[@]}")
+echo "hoardix/du-sb time ratio (single-threaded walk, 1 core each, median of $runs pairs): $(pair_ratio)"
+
+A=(env GOMAXPROCS="$cores" "${hx[@]}"); B=(env GOMAXPROCS="$cores" gdu -n -p -a -s "$tree")
+echo "hoardix/gdu time ratio ($cores cores each, median of $runs pairs): $(pair_ratio)"
+
+A=(taskset -c 0,1 "${hx[@]}"); B=(taskset -c 0,1 du -sb "$tree")
+echo "hoardix/du-sb time ratio (2 cores each, taskset -c 0,1, median of $runs pairs): $(pair_ratio)"
+
+par=$(peak_kb "${hx[@]}"); seq=$(peak_kb env HOARDIX_THREADS=1 "${hx[@]}")
+awk -v p="$par" -v s="$seq" -v c="$cores" \
+  'BEGIN {printf "peak RSS parallel/sequential (%d cores): %.3f (%d KB / %d KB)\n", c, p / s, p, s}'

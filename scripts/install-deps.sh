@@ -10,7 +10,7 @@ test_pkgs=(
   g++-mingw-w64-x86-64 wine64
   clang libclang-rt-14-dev
   tar gzip zip unzip
-  gdu ncdu
+  gdu ncdu time
 )
 
 pkgs=("${build_pkgs[@]}")

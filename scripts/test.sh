@@ -16,6 +16,11 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD
 cmake --build "$top/build/fuzz" -j "$jobs"
 (cd "$top/build/fuzz" && ctest --output-on-failure)
 
+# The whole suite again under ThreadSanitizer, for the parallel scan.
+cmake -S "$top" -B "$top/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_TSAN=ON >/dev/null
+cmake --build "$top/build/tsan" -j "$jobs"
+(cd "$top/build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 600)
+
 # Windows: cross-built with mingw-w64; ctest runs every .exe under wine
 # (scripts/wine-run.sh, with its own prefix and display inside build/win).
 win_start=$(date +%s)

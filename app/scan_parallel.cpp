@@ -1,0 +1,232 @@
+#include "app/scan_parallel.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "app/subtree_walk.h"
+
+namespace {
+
+// Past this many readers the scan hardly gets faster, while each one adds its
+// own buffers and stack to the peak memory.
+const int kDefaultMaxThreads = 16;
+const int kMaxThreads = 64;
+
+// Work waiting for a reader: the scan's root (task 0) or subdirectories handed over.
+struct Task {
+    uint32_t id = 0;
+    SiblingRange range;  // for the root: its handle and id in parent, no names
+};
+
+// What one task read. For a handed-over range, nodes[0] stands for the parent
+// and nodes[1..count] for the subdirectories, which already have nodes in the
+// giving task's block (`from`); the rest are new.
+struct Block {
+    std::vector<ScanNode> nodes;
+    uint32_t from = 0;
+    uint32_t parent_at = 0, first_at = 0, count = 0;  // in the giver's block
+};
+
+class ParallelScan {
+public:
+    ParallelScan(int threads, const ScanOptions& opt)
+        : threads_(threads), walk_budget_(per_walk_budget(opt.max_open_dirs, threads)), opt_(opt) {}
+
+    ScanTree run(const char* root) {
+        ScanTree t;
+        t.nodes.emplace_back();
+        t.nodes[0].name = root;
+        Task first;
+        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
+        blocks_.emplace_back();
+        blocks_[0].nodes = std::move(t.nodes);
+        queue_.push_back(std::move(first));
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads_; ++i) workers.emplace_back([this] { work(); });
+        wait_reporting();
+        for (std::thread& w : workers) w.join();
+        return stitch();
+    }
+
+private:
+    int threads_;
+    int walk_budget_;
+    const ScanOptions& opt_;
+    std::mutex mu_;
+    std::condition_variable work_cv_, done_cv_;
+    std::deque<Task> queue_;
+    std::vector<Block> blocks_;  // by task id
+    int busy_ = 0;
+    bool finished_ = false;
+    // Read without the lock by busy walks deciding whether to hand work over.
+    std::atomic<int> idle_{0};
+    std::atomic<int> queued_{1};
+    ScanCounters counters_;
+
+    // Queued tasks hold one descriptor each, at most about one per thread.
+    static int per_walk_budget(int total, int threads) {
+        int b = (total - 2 * threads) / threads;
+        return b < 4 ? 4 : b;
+    }
+
+    void work() {
+        for (;;) {
+            Task task;
+            std::vector<ScanNode> nodes;
+            {
+                std::unique_lock<std::mutex> lk(mu_);
+                idle_.fetch_add(1);
+                work_cv_.wait(lk, [this] { return finished_ || !queue_.empty(); });
+                idle_.fetch_sub(1);
+                if (queue_.empty()) return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+                queued_.fetch_sub(1);
+                ++busy_;
+                nodes = std::move(blocks_[task.id].nodes);
+            }
+            read_subtree(task, nodes);
+            std::lock_guard<std::mutex> lk(mu_);
+            blocks_[task.id].nodes = std::move(nodes);
+            if (--busy_ == 0 && queue_.empty()) {
+                finished_ = true;
+                work_cv_.notify_all();
+                done_cv_.notify_all();
+            }
+        }
+    }
+
+    void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
+        SubtreeWalk w(nodes, walk_budget_, counters_);
+        if (task.id == 0) {
+            w.begin(0, task.range.parent, task.range.parent_id);
+        } else {
+            w.begin_range(task.range);
+        }
+        while (!w.done()) {
+            w.step();
+            while (wanted()) {
+                SiblingRange given;
+                if (!w.give_away(given)) break;
+                hand_over(task.id, std::move(given));
+            }
+        }
+    }
+
+    // Another reader is waiting and no queued task is there for it.
+    bool wanted() const { return queued_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed); }
+
+    void hand_over(uint32_t from, SiblingRange range) {
+        Block b;
+        b.from = from;
+        b.parent_at = range.parent_node;
+        b.first_at = range.first_node;
+        b.count = static_cast<uint32_t>(range.names.size());
+        b.nodes.resize(1 + range.names.size());
+        for (uint32_t i = 0; i < b.count; ++i) b.nodes[1 + i].name = std::move(range.names[i]);
+        std::lock_guard<std::mutex> lk(mu_);
+        uint32_t id = static_cast<uint32_t>(blocks_.size());
+        blocks_.push_back(std::move(b));
+        Task task;
+        task.id = id;
+        task.range = std::move(range);
+        queue_.push_back(std::move(task));
+        queued_.fetch_add(1);
+        work_cv_.notify_one();
+    }
+
+    // The caller's thread only waits, and tells the progress hook how far the readers are.
+    void wait_reporting() {
+        std::unique_lock<std::mutex> lk(mu_);
+        while (!finished_) {
+            done_cv_.wait_for(lk, kScanProgressInterval);
+            if (finished_ || !opt_.progress) continue;
+            lk.unlock();
+            opt_.progress(counters_.snapshot());
+            lk.lock();
+        }
+        lk.unlock();
+        if (opt_.progress) opt_.progress(counters_.snapshot());
+    }
+
+    // Puts the blocks' new nodes one after another in task order. A task is
+    // always created by an earlier one, so every node still follows its
+    // parent; what a task found about the subdirectories handed to it goes
+    // into the nodes that stood for them.
+    ScanTree stitch() {
+        size_t total = blocks_[0].nodes.size();
+        for (size_t b = 1; b < blocks_.size(); ++b) total += blocks_[b].nodes.size() - 1 - blocks_[b].count;
+        // The root's block is already in order: it becomes the front of the result.
+        ScanTree t;
+        t.nodes = std::move(blocks_[0].nodes);
+        t.nodes.reserve(total);
+        // Per block: where its nodes[0..count] are, and where its first new node goes.
+        std::vector<std::vector<uint32_t>> known(blocks_.size());
+        std::vector<size_t> base(blocks_.size());
+        known[0].push_back(0);
+        base[0] = 1;
+        for (size_t b = 1; b < blocks_.size(); ++b) {
+            Block& blk = blocks_[b];
+            known[b].push_back(global(blk.from, blk.parent_at, known, base));
+            for (uint32_t i = 0; i < blk.count; ++i) known[b].push_back(global(blk.from, blk.first_at + i, known, base));
+            base[b] = t.nodes.size();
+            for (size_t i = 1; i < blk.nodes.size(); ++i) {
+                ScanNode& n = blk.nodes[i];
+                n.first_child = n.nchildren ? global(b, n.first_child, known, base) : 0;
+                if (i <= blk.count) {
+                    ScanNode& stand_in = t.nodes[known[b][i]];
+                    stand_in.name = std::move(n.name);  // handed over with the task
+                    stand_in.opened = n.opened;
+                    stand_in.files = n.files;
+                    stand_in.bytes = n.bytes;
+                    stand_in.first_child = n.first_child;
+                    stand_in.nchildren = n.nchildren;
+                    continue;
+                }
+                n.parent = global(b, n.parent, known, base);
+                t.nodes.push_back(std::move(n));
+            }
+            blk.nodes = std::vector<ScanNode>();  // keep the peak near one copy of the tree
+        }
+        return t;
+    }
+
+    uint32_t global(size_t block, uint32_t local, const std::vector<std::vector<uint32_t>>& known,
+                    const std::vector<size_t>& base) const {
+        uint32_t count = blocks_[block].count;
+        if (block > 0 && local <= count) return known[block][local];
+        return static_cast<uint32_t>(base[block] + local - (block == 0 ? 1 : count + 1));
+    }
+};
+
+int available_cores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    unsigned n = std::thread::hardware_concurrency();
+    return n ? static_cast<int>(n) : 1;
+}
+
+}  // namespace
+
+int scan_thread_count() {
+    const char* env = std::getenv("HOARDIX_THREADS");
+    int n = env ? std::atoi(env) : 0;
+    if (n <= 0) n = std::min(available_cores(), kDefaultMaxThreads);
+    return std::min(n, kMaxThreads);
+}
+
+ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
+    if (threads <= 1) return scan_sequential(root, opt);
+    return ParallelScan(threads, opt).run(root);
+}

@@ -1,0 +1,13 @@
+// The scan spread over several threads. Its ScanTree holds the same
+// directories, names, counts and child order as scan_sequential's; only the
+// positions of the children's blocks in the node array may differ.
+#pragma once
+
+#include "app/scan_engine.h"
+
+// HOARDIX_THREADS when set to a positive number (at most 64), else the cores
+// this process may run on (at most 16).
+int scan_thread_count();
+
+// threads <= 1 is the sequential walk.
+ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt = ScanOptions());

@@ -1,0 +1,6 @@
+#include "app/scan_progress.h"
+
+ScanProgressFn& scan_progress_hook() {
+    static ScanProgressFn hook;
+    return hook;
+}

@@ -1,0 +1,31 @@
+// How far a scan has got, for whoever wants to show it while the scan runs.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+struct ScanProgress {
+    long dirs = 0;      // directories read so far
+    int64_t bytes = 0;  // bytes of the regular files found in them
+};
+
+using ScanProgressFn = std::function<void(const ScanProgress&)>;
+
+// The scan calls this (when set) on the thread that started the scan, at most
+// once per kScanProgressInterval and once more with the final figures. Set and
+// cleared by that thread only.
+ScanProgressFn& scan_progress_hook();
+
+constexpr std::chrono::milliseconds kScanProgressInterval(200);
+
+// Running totals the readers add to; several threads may add at once.
+struct ScanCounters {
+    std::atomic<long> dirs{0};
+    std::atomic<int64_t> bytes{0};
+
+    ScanProgress snapshot() const {
+        return ScanProgress{dirs.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed)};
+    }
+};

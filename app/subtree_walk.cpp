@@ -1,0 +1,154 @@
+#include "app/subtree_walk.h"
+
+void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
+
+void SubtreeWalk::begin_range(SiblingRange& r) {
+    outer_ = std::move(r.ancestors);
+    on_path_.insert(outer_.begin(), outer_.end());
+    on_path_.insert(r.parent_id);
+    uint32_t end = static_cast<uint32_t>(1 + r.names.size());
+    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end});
+    ++open_;
+}
+
+void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
+    dir_read(d, listing_);
+    counters_.dirs.fetch_add(1, std::memory_order_relaxed);
+    counters_.bytes.fetch_add(listing_.bytes, std::memory_order_relaxed);
+    ScanNode& n = nodes_[node];
+    n.opened = true;
+    n.files = listing_.files;
+    n.bytes = listing_.bytes;
+    n.first_child = static_cast<uint32_t>(nodes_.size());
+    n.nchildren = static_cast<uint32_t>(listing_.subdirs.size());
+    for (std::string& name : listing_.subdirs) {
+        nodes_.emplace_back();
+        ScanNode& c = nodes_.back();
+        c.name = std::move(name);
+        c.parent = node;
+    }
+    const ScanNode& m = nodes_[node];
+    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren});
+    on_path_.insert(id);
+    ++open_;
+    enforce_budget();
+}
+
+void SubtreeWalk::step() {
+    Level& top = path_.back();
+    if (top.next_child == top.end_child) {
+        leave();
+        return;
+    }
+    uint32_t child = top.next_child++;
+    if (!reopen(path_.size() - 1)) {
+        path_.back().next_child = path_.back().end_child;  // the directory moved away under us
+        return;
+    }
+    DirHandle d;
+    DirId id;
+    if (!dir_open_child(path_.back().dir, nodes_[child].name, d, id)) return;
+    if (on_path_.count(id)) {  // a link back to an ancestor: counting it would never end
+        dir_close(d);
+        return;
+    }
+    enter(child, d, id);
+}
+
+void SubtreeWalk::leave() {
+    Level& top = path_.back();
+    size_t depth = path_.size() - 1;
+    // A parent closed for the budget is cheapest to reach again through "..",
+    // as long as ".." is really the directory we came from.
+    if (depth > 0 && !dir_is_open(path_[depth - 1].dir) && dir_is_open(top.dir) &&
+        path_[depth - 1].next_child != path_[depth - 1].end_child) {
+        DirHandle up;
+        DirId id;
+        if (dir_open_dotdot(top.dir, up, id)) {
+            if (id == path_[depth - 1].id) {
+                path_[depth - 1].dir = up;
+                ++open_;
+            } else {
+                dir_close(up);
+            }
+        }
+    }
+    if (dir_is_open(top.dir)) {
+        dir_close(top.dir);
+        --open_;
+    }
+    on_path_.erase(top.id);
+    path_.pop_back();
+    if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
+}
+
+// Makes sure level k is open, reopening it by name from its nearest open ancestor.
+bool SubtreeWalk::reopen(size_t k) {
+    if (dir_is_open(path_[k].dir)) return true;
+    size_t j = k;
+    while (!dir_is_open(path_[j].dir)) --j;  // the root level is never closed
+    for (size_t m = j + 1; m <= k; ++m) {
+        DirHandle d;
+        DirId id;
+        if (!dir_open_child(path_[m - 1].dir, nodes_[path_[m].node].name, d, id)) return false;
+        if (!(id == path_[m].id)) {
+            dir_close(d);
+            return false;
+        }
+        path_[m].dir = d;
+        ++open_;
+        enforce_budget(m);
+    }
+    return true;
+}
+
+// Closes the shallowest open levels (never the root, never `keep` or deeper).
+void SubtreeWalk::enforce_budget(size_t keep) {
+    if (keep == static_cast<size_t>(-1)) keep = path_.size() - 1;
+    for (size_t s = 1; open_ > budget_ && s < keep; ++s) {
+        if (dir_is_open(path_[s].dir)) {
+            dir_close(path_[s].dir);
+            --open_;
+        }
+    }
+}
+
+namespace {
+
+// Another handle on a directory already open, for a walk that outlives the first.
+bool dir_open_again(const DirHandle& d, DirHandle& out) {
+#ifdef _WIN32
+    out = d;  // a path: nothing is held open
+    return true;
+#else
+    DirId id;
+    return dir_open_child(d, ".", out, id);
+#endif
+}
+
+}  // namespace
+
+bool SubtreeWalk::give_away(SiblingRange& out) {
+    for (size_t k = spent_levels_; k < path_.size(); ++k) {
+        Level& level = path_[k];
+        uint32_t left = level.end_child - level.next_child;
+        if (left == 0) {
+            if (k == spent_levels_) ++spent_levels_;  // stays spent: its range only shrinks
+            continue;
+        }
+        bool current = k + 1 == path_.size();
+        if ((current && left < 2) || !dir_is_open(level.dir) || !dir_open_again(level.dir, out.parent)) continue;
+        uint32_t give = current ? left / 2 : (left + 1) / 2;
+        level.end_child -= give;
+        out.parent_id = level.id;
+        out.parent_node = level.node;
+        out.first_node = level.end_child;
+        out.names.clear();
+        // This walk never visits them, so their names go with them.
+        for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
+        out.ancestors = outer_;
+        for (size_t i = 0; i < k; ++i) out.ancestors.push_back(path_[i].id);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,318 @@
+// The parallel scan against the sequential walk: the same directories, names,
+// counts and child order on trees of every shape, and the same reports.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/scan_engine.h"
+#include "app/scan_parallel.h"
+#include "tests/support/proc.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+// One line per directory in pre-order: its path, whether it was read, its
+// own counts and how many subdirectories it listed.
+std::vector<std::string> describe(const ScanTree& t) {
+    std::vector<std::string> out;
+    std::function<void(uint32_t, const std::string&)> visit = [&](uint32_t i, const std::string& path) {
+        const ScanNode& n = t.nodes[i];
+        out.push_back(path + (n.opened ? " read " : " unread ") + std::to_string(n.files) + " " +
+                      std::to_string(n.bytes) + " " + std::to_string(n.nchildren));
+        for (uint32_t c = 0; c < n.nchildren; ++c) visit(n.first_child + c, path + "/" + t.nodes[n.first_child + c].name);
+    };
+    visit(0, t.nodes[0].name);
+    return out;
+}
+
+// Every node once, children contiguous and after their parent.
+void expect_well_formed(const ScanTree& t) {
+    std::vector<int> seen(t.nodes.size(), 0);
+    seen[0] = 1;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i) {
+        const ScanNode& n = t.nodes[i];
+        for (uint32_t c = n.first_child; c < n.first_child + n.nchildren; ++c) {
+            ASSERT_LT(c, t.nodes.size());
+            EXPECT_GT(c, i);
+            EXPECT_EQ(t.nodes[c].parent, i);
+            ++seen[c];
+        }
+        if (!n.opened) {
+            EXPECT_EQ(n.nchildren, 0u);
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1) << "node " << i;
+}
+
+void build_wide(const TempTree& t) {
+    for (int i = 0; i < 400; ++i) {
+        std::string d = "w" + std::to_string(i);
+        t.dir(d);
+        for (int f = 0; f < i % 4; ++f) t.file(d + "/f" + std::to_string(f), i * 7 + f);
+    }
+}
+
+void build_huge_directory(const TempTree& t) {
+    for (int i = 0; i < 3000; ++i) {
+        t.dir("h/d" + std::to_string(i));
+        t.file("h/f" + std::to_string(i), i % 10);
+    }
+    t.file("h/d7/inner/f", 5);
+}
+
+void build_deep(const TempTree& t) {
+    std::string d = "top";
+    for (int i = 0; i < 150; ++i) {
+        t.file(d + "/f", i);
+        if (i % 10 == 0) t.file(d + "/side" + std::to_string(i) + "/g", 1000 + i);
+        d += "/d";
+    }
+    t.dir(d);
+}
+
+void build_empty(const TempTree& t) {
+    for (int i = 0; i < 30; ++i) t.dir("e" + std::to_string(i % 5) + "/x" + std::to_string(i) + "/y/z");
+}
+
+void build_equal_sizes(const TempTree& t) {
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 3; ++j) t.file("s" + std::to_string(i) + "/t" + std::to_string(j) + "/f", 100);
+}
+
+void build_links(const TempTree& t) {
+    t.file("a/b/c/f", 10);
+    t.file("a/b/g", 20);
+    t.file("other/h", 30);
+    t.symlink("a/b/c/to_root", t.root());      // back to the root: a cycle
+    t.symlink("a/b/c/up", "..");               // to its parent: a cycle
+    t.symlink("a/self", ".");                  // to itself: a cycle
+    t.symlink("a/b/to_other", "../../other");  // a second way in, counted twice
+    t.symlink("other/to_a", "../a");           // a second way into a, whose links then loop
+    t.symlink("a/dangling", "nowhere");
+    t.symlink("a/to_file", "b/g");
+}
+
+// A pseudo-random mix, with links to earlier directories that may or may not be ancestors.
+void build_mixed(const TempTree& t, unsigned seed) {
+    std::vector<std::string> made{""};
+    for (int i = 0; i < 120; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string& parent = made[(seed >> 8) % made.size()];
+        std::string d = (parent.empty() ? "" : parent + "/") + "n" + std::to_string(i);
+        t.dir(d);
+        made.push_back(d);
+        if (seed % 3 == 0) t.file(d + "/f", static_cast<long>((seed >> 4) % 5000));
+        if (seed % 11 == 0) t.symlink(d + "/l", t.path(made[(seed >> 12) % made.size()]));
+    }
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(const TempTree&)> build;
+};
+
+const Shape kShapes[] = {
+    {"wide", build_wide},
+    {"huge directory", build_huge_directory},
+    {"deep", build_deep},
+    {"empty directories", build_empty},
+    {"equal sizes", build_equal_sizes},
+    {"symbolic links and loops", build_links},
+    {"mixed 1", [](const TempTree& t) { build_mixed(t, 1); }},
+    {"mixed 2", [](const TempTree& t) { build_mixed(t, 77); }},
+    {"mixed 3", [](const TempTree& t) { build_mixed(t, 4242); }},
+};
+
+TEST(ParallelScan, MatchesSequentialOnEveryShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        TempTree t;
+        shape.build(t);
+        std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
+        ASSERT_GT(want.size(), 1u);
+        for (int threads : {2, 3, 8}) {
+            for (int budget : {256, 6}) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", descriptors " + std::to_string(budget));
+                ScanOptions opt;
+                opt.max_open_dirs = budget;
+                for (int round = 0; round < 3; ++round) {
+                    ScanTree got = scan_parallel(t.root().c_str(), threads, opt);
+                    expect_well_formed(got);
+                    EXPECT_EQ(describe(got), want);
+                }
+            }
+        }
+    }
+}
+
+TEST(ParallelScan, LinksAreCountedLikeTheSequentialWalk) {
+    TempTree t;
+    build_links(t);
+    std::vector<std::string> d = describe(scan_parallel(t.root().c_str(), 4));
+    auto has = [&](const std::string& prefix) {
+        return std::any_of(d.begin(), d.end(), [&](const std::string& l) { return l.rfind(t.root() + prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("/a/b/to_other read 1 30 1"));        // not a cycle: read a second time
+    EXPECT_TRUE(has("/other/to_a/b/c read 1 10 "));        // a reached again from outside
+    EXPECT_TRUE(has("/a/b/c/to_root unread "));            // cycles are listed but not read
+    EXPECT_TRUE(has("/a/self unread "));
+    EXPECT_TRUE(has("/other/to_a/b/to_other unread "));    // leads back into other, an ancestor here
+}
+
+TEST(ParallelScan, UnopenableRootIsTheOnlyNode) {
+    TempTree t;
+    t.file("plain", 5);
+    for (const std::string& root : {t.path("missing"), t.path("plain")}) {
+        ScanTree got = scan_parallel(root.c_str(), 4);
+        ASSERT_EQ(got.nodes.size(), 1u);
+        EXPECT_FALSE(got.nodes[0].opened);
+        EXPECT_EQ(got.nodes[0].name, root);
+    }
+}
+
+TEST(ParallelScan, ProgressIsReportedWithFinalFigures) {
+    TempTree t;
+    build_wide(t);
+    for (int threads : {1, 4}) {
+        ScanOptions opt;
+        ScanProgress last;
+        int calls = 0;
+        opt.progress = [&](const ScanProgress& p) {
+            EXPECT_GE(p.dirs, last.dirs);
+            last = p;
+            ++calls;
+        };
+        ScanTree tree = scan_parallel(t.root().c_str(), threads, opt);
+        scan_tree_totals(tree);
+        EXPECT_GE(calls, 1);
+        EXPECT_EQ(last.dirs, 401);
+        EXPECT_EQ(last.bytes, tree.nodes[0].bytes);
+    }
+}
+
+// Run as an unprivileged user in a child process, so that permissions bite.
+TEST(ParallelScan, UnreadableSubtreesMatchSequential) {
+    TempTree t;
+    chmod(t.root().c_str(), 0755);
+    t.file("open/a/f", 10);
+    t.file("locked/inner/f", 20);   // cannot be read at all
+    t.file("listonly/sub/f", 30);   // names readable, entries cannot be examined
+    t.file("searchonly/sub/f", 40); // can be passed through, not listed
+    t.file("open/b/deeper/f", 50);
+    chmod(t.path("locked").c_str(), 0000);
+    chmod(t.path("listonly").c_str(), 0644);
+    chmod(t.path("searchonly").c_str(), 0311);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+        std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
+        bool locked_unread = std::find(want.begin(), want.end(), t.path("locked") + " unread 0 0 0") != want.end();
+        bool same = true;
+        for (int threads : {2, 5})
+            for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), threads)) == want;
+        _exit(!locked_unread ? 3 : same ? 0 : 1);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_NE(WEXITSTATUS(st), 3) << "the locked directory was read: privileges were not dropped";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "parallel and sequential scans differ";
+}
+
+// Many readers on a deep and wide tree under a tight descriptor limit: the
+// budget is shared by all of them, so none runs out.
+TEST(ParallelScan, StaysWithinItsDescriptorBudget) {
+    TempTree t;
+    build_deep(t);
+    build_wide(t);
+    std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit lim = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(77);
+        ScanOptions opt;
+        opt.max_open_dirs = 40;
+        bool same = true;
+        for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), 8, opt)) == want;
+        _exit(same ? 0 : 1);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "the scan under a descriptor limit differs";
+}
+
+TEST(ParallelScan, ThreadCountComesFromTheEnvironment) {
+    const struct {
+        const char* value;  // null: unset
+        int low, high;
+    } cases[] = {{"1", 1, 1}, {"3", 3, 3}, {"1000", 64, 64}, {"0", 1, 16}, {"-2", 1, 16}, {"many", 1, 16}, {nullptr, 1, 16}};
+    for (const auto& c : cases) {
+        if (c.value) {
+            setenv("HOARDIX_THREADS", c.value, 1);
+        } else {
+            unsetenv("HOARDIX_THREADS");
+        }
+        int n = scan_thread_count();
+        EXPECT_GE(n, c.low) << (c.value ? c.value : "unset");
+        EXPECT_LE(n, c.high) << (c.value ? c.value : "unset");
+    }
+    unsetenv("HOARDIX_THREADS");
+}
+
+ProcOptions threads_env(const char* n) {
+    ProcOptions o;
+    o.set_env = {{"HOARDIX_THREADS", n}};
+    o.unset_env = {"DISPLAY"};
+    return o;
+}
+
+// The reports through the real program: the tree view identical, the table
+// identical but for the order of equal sizes.
+TEST(ParallelScan, ReportsMatchTheSequentialWalk) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        TempTree t;
+        shape.build(t);
+        std::vector<std::string> tree_args{"--logic", "run", t.root(), "--tree", "--depth", "1000"};
+        std::vector<std::string> table_args{"--logic", "run", t.root(), "-n", "100000"};
+        ProcOutput seq_tree = run_hoardix(tree_args, threads_env("1"));
+        ProcOutput seq_table = run_hoardix(table_args, threads_env("1"));
+        ASSERT_EQ(seq_tree.status, 0);
+        for (const char* threads : {"4", "0"}) {
+            ProcOutput par_tree = run_hoardix(tree_args, threads_env(threads));
+            EXPECT_EQ(par_tree.out, seq_tree.out);
+            EXPECT_EQ(par_tree.err, "");
+            ProcOutput par_table = run_hoardix(table_args, threads_env(threads));
+            std::vector<std::string> a = split_lines(seq_table.out), b = split_lines(par_table.out);
+            ASSERT_EQ(a.size(), b.size());
+            ASSERT_GE(a.size(), 2u);
+            EXPECT_EQ(a[0], b[0]);  // the summary
+            EXPECT_EQ(a[1], b[1]);
+            std::sort(a.begin() + 2, a.end());
+            std::sort(b.begin() + 2, b.end());
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
+TEST(ParallelScan, SelftestAndExampleDataUseIt) {
+    ProcOutput seq = run_hoardix({"--logic", "mock"}, threads_env("1"));
+    ProcOutput par = run_hoardix({"--logic", "mock"}, threads_env("6"));
+    EXPECT_EQ(par.status, 0);
+    EXPECT_EQ(par.out, seq.out);
+    EXPECT_EQ(run_hoardix({"--logic", "selftest"}, threads_env("6")).status, 0);
+}
+
+}  // namespace
