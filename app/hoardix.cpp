@@ -16,6 +16,15 @@
 #include "archive/kelvo_commands.h"
 #include "framework/ql_options.h"
 
+// A console report, with a progress line on a terminal while the scan runs.
+static int report_run(const std::vector<std::string>& args) {
+    progress_line_start();
+    Result r = logic_run(args);
+    progress_line_stop();
+    print_result(r);
+    return r.rc;
+}
+
 int main(int argc, char** argv) {
     // Before anything else: the window may share its display connection with a sampler thread.
     XInitThreads();
@@ -54,21 +63,11 @@ int main(int argc, char** argv) {
             print_result(r);
             return r.rc;
         }
-        if (std::strcmp(cmd, "run") == 0) {
-            progress_line_start();
-            Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
-            progress_line_stop();
-            print_result(r);
-            return r.rc;
-        }
+        if (std::strcmp(cmd, "run") == 0) return report_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
         std::fputs("hoardix: unknown logic command\n", stderr);
         return 2;
     }
     if (count == 1 && std::getenv("DISPLAY")) return gui_main();
 
-    progress_line_start();
-    Result r = logic_run(std::vector<std::string>(ql_rest.begin() + 1, ql_rest.end()));
-    progress_line_stop();
-    print_result(r);
-    return r.rc;
+    return report_run(std::vector<std::string>(ql_rest.begin() + 1, ql_rest.end()));
 }
