@@ -50,19 +50,19 @@ double shadow_of(const xf::CardSpec& s, int px, int py) {
 
 TEST(CardGeometry, MarginIsTwoWithoutShadowAndGrowsWithIt) {
     struct Case {
-        xf::CardSpec spec;
+        xf::CardSpec cs;
         int margin;
     } cases[] = {{plain_card(), 2}, {shadowed_card(), 24}};
     xf::CardSpec negative = shadowed_card();
     negative.shadow_offset = -6;
     for (const Case& c : cases) {
         int w = 0, h = 0;
-        std::vector<uint32_t> img = xf::render_card_rgba(c.spec, w, h);
-        EXPECT_EQ(xf::card_margin(c.spec), c.margin);
+        std::vector<uint32_t> img = xf::render_card_rgba(c.cs, w, h);
+        EXPECT_EQ(xf::card_margin(c.cs), c.margin);
         EXPECT_EQ(w, 40 + 2 * c.margin);
         EXPECT_EQ(h, 20 + 2 * c.margin);
         EXPECT_EQ(img.size(), static_cast<size_t>(w * h));
-        std::vector<uint32_t> opaque = xf::render_card(c.spec, w, h);
+        std::vector<uint32_t> opaque = xf::render_card(c.cs, w, h);
         EXPECT_EQ(w, 40 + 2 * c.margin);
         EXPECT_EQ(opaque.size(), img.size());
     }

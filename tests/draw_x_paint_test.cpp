@@ -98,10 +98,10 @@ protected:
     // The same surface twice: off screen and on screen.
     std::vector<Drawable> both(int w, int h) { return {pixmap(w, h), window(w, h)}; }
     // Every pixel of d after the described card was blended at (x0, y0) over kBack.
-    void expect_blended_card(Drawable d, int w, int h, int x0, int y0, const xf::CardSpec& spec) {
+    void expect_blended_card(Drawable d, int w, int h, int x0, int y0, const xf::CardSpec& cs) {
         int iw = 0, ih = 0;
-        std::vector<uint32_t> card = xf::render_card_rgba(spec, iw, ih);
-        int m = xf::card_margin(spec);
+        std::vector<uint32_t> card = xf::render_card_rgba(cs, iw, ih);
+        int m = xf::card_margin(cs);
         std::vector<uint32_t> got = snapshot(dpy, d, w, h);
         ASSERT_EQ(got.size(), static_cast<size_t>(w * h));
         int wrong = 0;
@@ -196,10 +196,10 @@ TEST_F(XPaint, UnreadableAreaGetsTheOpaqueCard) {
     XWindowEvent(dpy, w, ExposureMask, &ev);
     ASSERT_TRUE(card(w, 30, 20, 90, 50, 6, 1.0));
     XSync(dpy, False);
-    xf::CardSpec spec = face_spec(60, 30, 6, 1.0);
+    xf::CardSpec cs = face_spec(60, 30, 6, 1.0);
     int iw = 0, ih = 0;
-    std::vector<uint32_t> opaque = xf::render_card(spec, iw, ih);
-    int m = xf::card_margin(spec);
+    std::vector<uint32_t> opaque = xf::render_card(cs, iw, ih);
+    int m = xf::card_margin(cs);
     // The visible part starts at window x 50.
     for (int y = 0; y < 80; y += 3) {
         for (int x = 50; x < 150; x += 3) {

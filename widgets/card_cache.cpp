@@ -41,14 +41,14 @@ CardCache& card_cache() {
     return cache;
 }
 
-const CachedCard& cached_card(const CardSpec& spec) {
+const CachedCard& cached_card(const CardSpec& cs) {
     CardCache& cache = card_cache();
-    CardKey key = card_key(spec);
+    CardKey key = card_key(cs);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     CachedCard card;
-    card.pixels = render_card_rgba(spec, card.width, card.height);
-    card.margin = card_margin(spec);
+    card.pixels = render_card_rgba(cs, card.width, card.height);
+    card.margin = card_margin(cs);
     if (cache.size() > kCardCacheBound) cache.clear();
     return cache.emplace(key, std::move(card)).first->second;
 }

@@ -34,12 +34,12 @@ using CardCache = std::unordered_map<CardKey, CachedCard, CardKeyHash>;
 // Emptied wholesale once it holds more than this many cards.
 constexpr size_t kCardCacheBound = 1024;
 
-CardKey card_key(const CardSpec& spec);
+CardKey card_key(const CardSpec& cs);
 
 CardCache& card_cache();
 
-// The cached rendering of spec, rendered and stored on a miss. The reference
+// The cached rendering of a card, rendered and stored on a miss. The reference
 // stays good until the next call.
-const CachedCard& cached_card(const CardSpec& spec);
+const CachedCard& cached_card(const CardSpec& cs);
 
 }  // namespace xf

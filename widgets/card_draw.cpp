@@ -126,9 +126,9 @@ std::vector<uint32_t>& blend_buffer() {
     return buffer;
 }
 
-bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& spec, int x, int y) {
+bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& cs, int x, int y) {
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels = render_card(spec, w, h);
+    std::vector<uint32_t> pixels = render_card(cs, w, h);
     return put_pixels(dpy, d, gc, pixels.data(), x, y, w, h);
 }
 
@@ -138,8 +138,8 @@ bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, 
                Srgb bottom, Srgb border_color, double shadow, const Srgb* backdrop) {
     if (x1 - x0 <= 2 || y1 - y0 <= 2) return false;
     if (!truecolor_24(dpy)) return false;
-    CardSpec spec = card_spec(x0, y0, x1, y1, radius, top, bottom, border_color, shadow, backdrop);
-    const CachedCard& card = cached_card(spec);
+    CardSpec cs = card_spec(x0, y0, x1, y1, radius, top, bottom, border_color, shadow, backdrop);
+    const CachedCard& card = cached_card(cs);
 
     Window root;
     int gx, gy;
@@ -150,7 +150,7 @@ bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, 
     if (a.w == 0 || a.h == 0) return true;
 
     XImage* img = read_back(dpy, d, a);
-    if (!img) return draw_opaque(dpy, d, gc, spec, ix, iy);
+    if (!img) return draw_opaque(dpy, d, gc, cs, ix, iy);
     std::vector<uint32_t>& out = blend_buffer();
     out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
     blend_area(card, ix, iy, img, a, out.data());

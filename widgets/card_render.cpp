@@ -98,13 +98,13 @@ double card_distance(const CardSpec& s, double x, double y) {
 
 double card_coverage(double d) { return std::min(std::max(0.5 - d, 0.0), 1.0); }
 
-std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& width, int& height) {
-    return render(spec, width, height, straight_alpha);
+std::vector<uint32_t> render_card_rgba(const CardSpec& cs, int& width, int& height) {
+    return render(cs, width, height, straight_alpha);
 }
 
-std::vector<uint32_t> render_card(const CardSpec& spec, int& width, int& height) {
-    Srgb backdrop = spec.backdrop;
-    return render(spec, width, height, [backdrop](const CardPixel& p) { return over_backdrop(p, backdrop); });
+std::vector<uint32_t> render_card(const CardSpec& cs, int& width, int& height) {
+    Srgb backdrop = cs.backdrop;
+    return render(cs, width, height, [backdrop](const CardPixel& p) { return over_backdrop(p, backdrop); });
 }
 
 }  // namespace xf

@@ -23,20 +23,20 @@ struct CardSpec {
 };
 
 // Distance from the image edge to the card body, on every side.
-int card_margin(const CardSpec& spec);
+int card_margin(const CardSpec& cs);
 
 // Signed distance of the point (x, y), relative to the body's top-left
 // corner, to the card shape; negative inside.
-double card_distance(const CardSpec& spec, double x, double y);
+double card_distance(const CardSpec& cs, double x, double y);
 
 // Share of a pixel covered by the card for the distance at its centre.
 double card_coverage(double d);
 
 // The card with straight alpha, 0xAARRGGBB, row by row; width and height
 // receive the image size (the body plus the margin on every side).
-std::vector<uint32_t> render_card_rgba(const CardSpec& spec, int& width, int& height);
+std::vector<uint32_t> render_card_rgba(const CardSpec& cs, int& width, int& height);
 
-// The card composed over spec.backdrop, opaque, 0x00RRGGBB.
-std::vector<uint32_t> render_card(const CardSpec& spec, int& width, int& height);
+// The card composed over cs.backdrop, opaque, 0x00RRGGBB.
+std::vector<uint32_t> render_card(const CardSpec& cs, int& width, int& height);
 
 }  // namespace xf
