@@ -6,6 +6,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "app/command_line_win32.h"
+#include "app/utf16_win32.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -22,40 +25,9 @@ static void report_cannot_exec(const std::string& program, const char* why) {
 
 #ifdef _WIN32
 
-static std::wstring widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
-    return w;
-}
-
-// The quoting that CommandLineToArgvW and the C runtime undo: backslashes are
-// literal except before a quote, where they are doubled.
-static void append_quoted(std::wstring& line, const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') line.append(backslashes * 2 + 1, L'\\');
-        else line.append(backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
-
 static HANDLE open_child_stdout(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    return CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+    return CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -64,7 +36,7 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     std::wstring line;
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) line += L' ';
-        append_quoted(line, widen(args[i]));
+        append_quoted_arg(line, utf8_to_wide(args[i]));
     }
     STARTUPINFOW si;
     std::memset(&si, 0, sizeof si);
@@ -81,7 +53,7 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
         si.hStdOutput = out;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
-    std::wstring cwd = widen(opt.cwd);
+    std::wstring cwd = utf8_to_wide(opt.cwd);
     PROCESS_INFORMATION pi;
     std::fflush(nullptr);
     BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, out != INVALID_HANDLE_VALUE, 0, nullptr,

@@ -4,32 +4,11 @@
 #include <cwctype>
 #include <thread>
 
+#include "app/command_line_win32.h"
 #include "app/utf16_win32.h"
 #include "tests/support/proc.h"
 
 namespace {
-
-// Quotes one argument so that the child's C runtime splits it back unchanged.
-void append_quoted(std::wstring& cmd, const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        cmd += arg;
-        return;
-    }
-    cmd += L'"';
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes double only when a quote follows them.
-        cmd.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        cmd += c;
-    }
-    cmd.append(backslashes * 2, L'\\');
-    cmd += L'"';
-}
 
 bool same_name(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
@@ -102,10 +81,10 @@ ProcOutput run_program(const std::string& program, const std::vector<std::string
         if (n > 0 && n < 32768) app.assign(full, n);
     }
     std::wstring cmd;
-    append_quoted(cmd, app.empty() ? utf8_to_wide(program) : app);
+    append_quoted_arg(cmd, app.empty() ? utf8_to_wide(program) : app);
     for (const std::string& a : args) {
         cmd += L' ';
-        append_quoted(cmd, utf8_to_wide(a));
+        append_quoted_arg(cmd, utf8_to_wide(a));
     }
     std::wstring env = child_environment(opt);
     std::wstring cwd = utf8_to_wide(opt.cwd);
