@@ -13,6 +13,8 @@
 # until they wind down. A watcher ends the session a few seconds after the last
 # run; "wine-run.sh --stop BUILD_TREE" ends it at once (the end of a test stage).
 set -euo pipefail
+# A step of this script that fails would otherwise end it without a word.
+trap 'rc=$?; [ "$rc" -eq 0 ] || echo "wine-run.sh: exit $rc at line $LINENO" >&2' EXIT
 
 wine=${HOARDIX_WINE:-/usr/lib/wine/wine64}
 wineserver=${HOARDIX_WINESERVER:-/usr/lib/wine/wineserver64}
@@ -126,5 +128,7 @@ flock -s 9
 flock -u 8
 
 # Not exec: this shell holds the users lock until the program ends, and wine
-# must not pass the lock files on to anything it starts.
+# must not pass the lock files on to anything it starts. From here on the
+# status is the program's own.
+trap - EXIT
 "$wine" "$@" 8>&- 9>&-
