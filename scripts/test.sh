@@ -23,7 +23,6 @@ cmake --build "$top/build/tsan" -j "$jobs"
 
 # Windows: cross-built with mingw-w64; ctest runs every .exe under wine
 # (scripts/wine-run.sh, with its own prefix and display inside build/win).
-win_start=$(date +%s)
 trap '"$top/scripts/wine-run.sh" --stop "$top/build/win"' EXIT
 cmake -S "$top" -B "$top/build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$top/build/win" -j "$jobs"
@@ -31,4 +30,3 @@ cmake --build "$top/build/win" -j "$jobs"
 # under wine ends at once without a word; a real failure fails twice.
 (cd "$top/build/win" && { ctest --output-on-failure -j "$jobs" --timeout 600 ||
   ctest --rerun-failed --output-on-failure --timeout 600; })
-echo "Windows stage: $(( $(date +%s) - win_start )) s"
