@@ -12,6 +12,8 @@
 #include <direct.h>
 #include <process.h>
 #include <windows.h>
+
+#include "app/utf16_win32.h"
 #else
 #include <ftw.h>
 #include <unistd.h>
@@ -66,29 +68,29 @@ void write_filled_file(const std::string& path, long size) {
 #ifdef _WIN32
 void remove_empty_dir(const std::string& path) { _rmdir(path.c_str()); }
 
-void remove_tree(const std::string& path) {
-    std::wstring wide(path.begin(), path.end());
-    std::wstring pattern = wide + L"\\*";
+static void remove_tree_wide(const std::wstring& dir) {
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L"..") continue;
-            std::wstring child = wide + L"\\" + name;
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                std::string narrow(child.begin(), child.end());
-                remove_tree(narrow);
-            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::wstring child = dir + L"\\" + name;
+            bool is_dir = fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+            // A link or junction is removed itself, never followed out of the tree.
+            if (is_dir && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                remove_tree_wide(child);
+            else if (is_dir)
                 RemoveDirectoryW(child.c_str());
-            } else {
+            else
                 DeleteFileW(child.c_str());
-            }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryW(wide.c_str());
+    RemoveDirectoryW(dir.c_str());
 }
+
+void remove_tree(const std::string& path) { remove_tree_wide(utf8_to_wide(path)); }
 #else
 void remove_empty_dir(const std::string& path) { rmdir(path.c_str()); }
 
