@@ -4,14 +4,11 @@
 #include <cstdlib>
 
 #include "app/text_format.h"
+#include "framework/ql_options.h"
 
 namespace {
 
 const char* const gui_opts[] = {"--theme", "--geometry", "--fullscreen", "--screenshot"};
-
-bool is_opt(const std::string& a, const std::string& name) {
-    return a == name || (a.compare(0, name.size(), name) == 0 && a.size() > name.size() && a[name.size()] == '=');
-}
 
 bool fail(Result& r, std::string msg) {
     r.err.push_back(std::move(msg));
@@ -41,15 +38,15 @@ bool console_precheck_logic(std::vector<std::string>& args, Result& r) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         for (const char* g : gui_opts)
-            if (is_opt(a, g)) return fail(r, fmt("hoardix: error: console-only app: GUI option %s is not supported", g));
-        if (is_opt(a, "--logging")) {
+            if (ql_option_matches(a.c_str(), g)) return fail(r, fmt("hoardix: error: console-only app: GUI option %s is not supported", g));
+        if (ql_option_matches(a.c_str(), "--logging")) {
             bool inline_value = a.size() > 9 && a[9] == '=';
             bool has = inline_value || i + 1 < args.size();
             std::string v = inline_value ? a.substr(10) : (has ? args[i + 1] : std::string());
             if (!has || v.empty()) return fail(r, "hoardix: error: --logging needs a file");
             return fail(r, "hoardix: error: --logging not supported by this app: one-shot scan/report on a user-supplied path; no time series");
         }
-        if (is_opt(a, "--interval")) {
+        if (ql_option_matches(a.c_str(), "--interval")) {
             bool inline_value = a.size() > 10 && a[10] == '=';
             if (!inline_value && i + 1 >= args.size())
                 return fail(r, "hoardix: error: --interval needs a value (seconds > 0)");

@@ -36,6 +36,11 @@ std::string ql_options_usage(const char* app_name, const char* app_usage,
     return u;
 }
 
+bool ql_option_matches(const char* arg, const char* name) {
+    size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+}
+
 namespace {
 
 struct Parser {
@@ -74,11 +79,6 @@ struct Parser {
         return false;
     }
 };
-
-bool is_opt(const char* a, const char* name) {
-    size_t n = std::strlen(name);
-    return std::strncmp(a, name, n) == 0 && (a[n] == '\0' || a[n] == '=');
-}
 
 void print_theme_list(FILE* f) {
     std::fprintf(f, "Available themes (--theme <name> or QUILLET_THEME=<name>):\n");
@@ -137,7 +137,7 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
         } else if (std::strcmp(a, "--version") == 0) {
             std::printf("%s %s\n", app_name, app_version);
             return 1;
-        } else if (is_opt(a, "--theme")) {
+        } else if (ql_option_matches(a, "--theme")) {
             if (a[7] == '=') {
                 v = a + 8;
             } else if (p.i + 1 >= argc || std::strncmp(argv[p.i + 1], "--", 2) == 0) {
@@ -147,24 +147,24 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
                 v = argv[++p.i];
             }
             if (!select_theme(v, out)) return 2;
-        } else if (is_opt(a, "--geometry")) {
+        } else if (ql_option_matches(a, "--geometry")) {
             if (!p.value(v)) return p.fail("--geometry needs WxH");
             if (!parse_geometry(v, out.width, out.height))
                 return p.fail("invalid --geometry '" + v + "' (want WxH, 200x150..7680x4320)");
         } else if (std::strcmp(a, "--fullscreen") == 0) {
             out.fullscreen = true;
-        } else if (is_opt(a, "--screenshot")) {
+        } else if (ql_option_matches(a, "--screenshot")) {
             if (!p.value(v) || v.empty()) return p.fail("--screenshot needs a file");
             out.screenshot = v;
         } else if (std::strcmp(a, "--verbose") == 0) {
             out.verbosity = 1;
         } else if (std::strcmp(a, "--quiet") == 0) {
             out.verbosity = -1;
-        } else if (is_opt(a, "--logging")) {
+        } else if (ql_option_matches(a, "--logging")) {
             if (value_names.empty()) return p.fail("--logging not supported by this app");
             if (!p.value(v) || v.empty()) return p.fail("--logging needs a file");
             out.logging = v;
-        } else if (is_opt(a, "--interval")) {
+        } else if (ql_option_matches(a, "--interval")) {
             if (value_names.empty())
                 return p.fail("--interval not supported by this app (logging is N/A, see README)");
             if (!p.value(v)) return p.fail("--interval needs seconds");
@@ -172,7 +172,7 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
                 return p.fail("invalid --interval '" + v + "' (must be a number > 0)");
         } else if (std::strcmp(a, "--prerender") == 0) {
             out.prerender = true;
-        } else if (is_opt(a, "--render-mode")) {
+        } else if (ql_option_matches(a, "--render-mode")) {
             if (!p.value(v) || v.empty()) return p.fail("--render-mode needs immediate|dirty|retained");
             if (v != "immediate" && v != "dirty" && v != "retained" && v != "prerender")
                 return p.fail("invalid --render-mode '" + v + "' (want immediate|dirty|retained)");

@@ -28,3 +28,6 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
 
 std::string ql_options_usage(const char* app_name, const char* app_usage,
                              const std::vector<std::string>& value_names);
+
+// True when arg is the option name itself or the name followed by "=" and a value.
+bool ql_option_matches(const char* arg, const char* name);
