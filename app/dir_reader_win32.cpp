@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/dir_reader.h"
-#include "app/utf16_win32.h"
+#include "base/utf16_win32.h"
 
 namespace {
 

@@ -1,23 +1,31 @@
 #include "app/selftest.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/dir_list.h"
 #include "app/run_command.h"
-#include "app/temp_dir.h"
 #include "app/text_format.h"
 #include "app/walk.h"
+#include "base/dir_ops.h"
+#include "base/temp_dir.h"
 
-#ifdef _WIN32
-#include <direct.h>
-static int make_dir(const std::string& p) { return _mkdir(p.c_str()); }
-#else
-static int make_dir(const std::string& p) { return mkdir(p.c_str(), 0755); }
-#endif
+// Writes size bytes of 'x' in blocks of at most 1000; a file that cannot be
+// created is skipped (and nothing is written through the failed open).
+static void write_filled_file(const std::string& path, long size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    char block[1000];
+    std::memset(block, 'x', sizeof block);
+    for (long left = size; left > 0;) {
+        long n = left < 1000 ? left : 1000;
+        std::fwrite(block, 1, static_cast<size_t>(n), f);
+        left -= n;
+    }
+    std::fclose(f);
+}
 
 Result selftest_result() {
     Result r;
@@ -28,9 +36,9 @@ Result selftest_result() {
         r.rc = 1;
         return r;
     }
-    make_dir(tmp + "/big");
+    make_dir(tmp + "/big", 0755);
     write_filled_file(tmp + "/big/a.bin", 50000);
-    make_dir(tmp + "/small");
+    make_dir(tmp + "/small", 0755);
     write_filled_file(tmp + "/small/b.bin", 100);
 
     long files = 0;
@@ -67,7 +75,7 @@ Result mock_result() {
         const char* path;
         long size;
     } kFiles[] = {{"big/a.bin", 50000}, {"small/b.bin", 100}, {"sub/d.bin", 500}, {"sub/deep/c.bin", 2000}};
-    for (const char* d : kDirs) make_dir(tmp + "/" + d);
+    for (const char* d : kDirs) make_dir(tmp + "/" + d, 0755);
     for (const auto& f : kFiles) write_filled_file(tmp + "/" + f.path, f.size);
 
     Result r = logic_run({tmp});

@@ -7,8 +7,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "app/command_line_win32.h"
-#include "app/utf16_win32.h"
+#include "base/command_line_win32.h"
+#include "base/utf16_win32.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>

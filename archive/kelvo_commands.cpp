@@ -1,20 +1,15 @@
 #include "archive/kelvo_commands.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <direct.h>
-#endif
 
 #include "archive/child_process.h"
 #include "archive/kelvo_convert.h"
 #include "archive/kelvo_locate.h"
 #include "archive/kelvo_ratio.h"
 #include "archive/path_text.h"
+#include "base/dir_ops.h"
 
 namespace kelvowrap {
 
@@ -87,18 +82,10 @@ int cmd_test(const std::string& archive) {
     return 0;
 }
 
-void make_one_dir(const std::string& path) {
-#ifdef _WIN32
-    _mkdir(path.c_str());
-#else
-    mkdir(path.c_str(), 0777);
-#endif
-}
-
 int cmd_extract(const std::string& archive, const std::string& dest) {
     std::string bin;
     if (int rc = need_kelvo(bin)) return rc;
-    make_one_dir(dest);  // an existing directory is fine; anything else makes the archiver fail
+    make_dir(dest);  // an existing directory is fine; anything else makes the archiver fail
     int rc = run_argv({bin, "-d", "-y", operand_path(archive), operand_path(dest)});
     if (rc != 0) return rc;
     std::printf("extracted %s -> %s\n", archive.c_str(), dest.c_str());

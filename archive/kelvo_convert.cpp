@@ -10,6 +10,7 @@
 #include "archive/kelvo_locate.h"
 #include "archive/path_text.h"
 #include "archive/staging_dir.h"
+#include "base/dir_ops.h"
 
 namespace fs = std::filesystem;
 
@@ -51,11 +52,6 @@ struct Staging {
     std::string result(Kind k) const { return dir + "/out/result" + kind_suffix(k); }
     std::string pack_dir() const { return dir + "/pack"; }
 };
-
-bool make_dir(const std::string& path) {
-    std::error_code ec;
-    return fs::create_directory(path, ec);
-}
 
 // The tools read the input through a link with a fixed name: a user's file
 // name could otherwise be read as an option, a wildcard or a remote host.

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/temp_dir.h"
+#include "base/temp_dir.h"
 #include "archive/child_process.h"
 #include "archive/path_text.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/ql_theme.h"
-#include "widgets/srgb.h"
+#include "framework/srgb.h"
 
 namespace xf {
 

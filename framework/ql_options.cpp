@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "framework/ql_design.h"
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 
 std::string ql_options_usage(const char* app_name, const char* app_usage,
                              const std::vector<std::string>& value_names) {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "widgets/draw_cache.h"
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 
 static int report_render_mode() {
     int first = xf::render_mode_state();

@@ -7,7 +7,7 @@
 
 #include "tests/support/proc.h"
 #include "tests/support/x_test_display.h"
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 #include "widgets/retained_scene.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/posix_env.h"
 #include "tests/support/capture.h"
 #include "tests/support/expected_usage.h"
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 
 namespace {
 

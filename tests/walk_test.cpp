@@ -20,7 +20,7 @@
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"
 #ifdef _WIN32
-#include "app/utf16_win32.h"
+#include "base/utf16_win32.h"
 #endif
 
 namespace {

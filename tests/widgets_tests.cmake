@@ -9,7 +9,7 @@ if(NOT WIN32)
 
   # Variables read once per process are checked in a fresh one.
   add_executable(draw_env_probe draw_env_probe.cpp)
-  target_link_libraries(draw_env_probe PRIVATE hoardix_core)
+  target_link_libraries(draw_env_probe PRIVATE hoardix_widgets)
 
   hoardix_test(widgets_style_cache widgets_style_cache_test.cpp)
   hoardix_test(draw_x_paint draw_x_paint_test.cpp)

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "widgets/srgb.h"
+#include "framework/srgb.h"
 
 namespace xf {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "widgets/srgb.h"
+#include "framework/srgb.h"
 
 namespace xf {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 
 namespace xf {
 

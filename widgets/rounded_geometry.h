@@ -2,7 +2,7 @@
 // Pure arithmetic: no display needed.
 #pragma once
 
-#include "widgets/srgb.h"
+#include "framework/srgb.h"
 
 namespace xf {
 

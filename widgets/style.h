@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/srgb.h"
+#include "framework/srgb.h"
 
 // One widget style; every pixel is the allocation of the colour beside it,
 // so a copy that changes a colour must change its pixel too.

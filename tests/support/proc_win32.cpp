@@ -4,8 +4,8 @@
 #include <cwctype>
 #include <thread>
 
-#include "app/command_line_win32.h"
-#include "app/utf16_win32.h"
+#include "base/command_line_win32.h"
+#include "base/utf16_win32.h"
 #include "tests/support/proc.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "base/dir_ops.h"
 #include "tests/support/temp_tree.h"
 
 TempTree::TempTree() {
@@ -14,12 +15,7 @@ TempTree::TempTree() {
     root_ = templ;
 }
 
-TempTree::~TempTree() {
-    // chmod first: tests make unreadable directories on purpose.
-    std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
-}
+TempTree::~TempTree() { remove_tree(root_); }
 
 void TempTree::dir(const std::string& rel) const {
     std::string p = root_;

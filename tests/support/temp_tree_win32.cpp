@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/utf16_win32.h"
+#include "base/dir_ops.h"
+#include "base/utf16_win32.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
@@ -15,28 +16,6 @@ std::wstring long_path(const std::string& path) {
     if (n == 0 || n >= full.size()) throw std::runtime_error("bad path " + path);
     full.resize(n);
     return L"\\\\?\\" + full;
-}
-
-void remove_all(const std::wstring& dir) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring child = dir + L"\\" + name;
-            DWORD a = fd.dwFileAttributes;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);  // read-only entries too
-            if ((a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT))
-                remove_all(child);
-            else if (a & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryW(child.c_str());  // a link or junction: never followed
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
 }
 
 void write_file(const TempTree& t, const std::string& rel, const char* data, size_t size) {
@@ -98,7 +77,7 @@ TempTree::TempTree() {
     throw std::runtime_error("cannot create a scratch directory");
 }
 
-TempTree::~TempTree() { remove_all(long_path(root_)); }
+TempTree::~TempTree() { remove_tree(root_); }
 
 void TempTree::dir(const std::string& rel) const {
     size_t start = 0;

@@ -1,4 +1,4 @@
-#include "widgets/render_mode.h"
+#include "framework/render_mode.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/command_line_win32.h"
+#include "base/command_line_win32.h"
 
 void append_quoted_arg(std::wstring& line, const std::wstring& arg) {
     if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {

@@ -1,4 +1,4 @@
-#include "app/utf16_win32.h"
+#include "base/utf16_win32.h"
 
 #include <windows.h>
 
