@@ -1,0 +1,293 @@
+// Window messages become X events in wnd_proc; the event calls pump the
+// thread's message queue on demand and serve the display's event queue.
+#include "win32/x11_state_win32.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+unsigned state_mask() {
+    unsigned s = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000) s |= ShiftMask;
+    if (GetKeyState(VK_CAPITAL) & 1) s |= LockMask;
+    if (GetKeyState(VK_CONTROL) & 0x8000) s |= ControlMask;
+    if (GetKeyState(VK_MENU) & 0x8000) s |= Mod1Mask;
+    if (GetKeyState(VK_LBUTTON) & 0x8000) s |= Button1Mask;
+    if (GetKeyState(VK_MBUTTON) & 0x8000) s |= Button2Mask;
+    if (GetKeyState(VK_RBUTTON) & 0x8000) s |= Button3Mask;
+    return s;
+}
+
+// The mask bit an event type answers to in XCheckMaskEvent; 0 for none.
+long mask_of_type(int type) {
+    switch (type) {
+    case KeyPress: return KeyPressMask;
+    case KeyRelease: return KeyReleaseMask;
+    case ButtonPress: return ButtonPressMask;
+    case ButtonRelease: return ButtonReleaseMask;
+    case MotionNotify: return PointerMotionMask;
+    case Expose: return ExposureMask;
+    case ConfigureNotify: return StructureNotifyMask;
+    default: return 0;
+    }
+}
+
+short low_word(LPARAM v) { return static_cast<short>(LOWORD(v)); }
+short high_word(LPARAM v) { return static_cast<short>(HIWORD(v)); }
+
+void queue_close(Window id, DrawableImpl* d) {
+    XEvent e = {};
+    e.type = ClientMessage;
+    e.xclient.window = id;
+    Atom protocol = d && d->wm_protocol ? d->wm_protocol : intern_atom("WM_DELETE_WINDOW", false);
+    e.xclient.message_type = intern_atom("WM_PROTOCOLS", false);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(protocol);
+    e.xclient.data.l[1] = static_cast<long>(GetTickCount());
+    enqueue(e);
+}
+
+void queue_configure(Window id, DrawableImpl* d, LPARAM lparam) {
+    int w = LOWORD(lparam), h = HIWORD(lparam);
+    if (w == 0 || h == 0 || !d || (w == d->width && h == d->height)) return;
+    resize_dib(d, w, h);
+    if (!(d->event_mask & StructureNotifyMask)) return;
+    XEvent e = {};
+    e.type = ConfigureNotify;
+    e.xconfigure.event = id;
+    e.xconfigure.window = id;
+    e.xconfigure.width = w;
+    e.xconfigure.height = h;
+    enqueue(e);
+}
+
+void paint(HWND hwnd, Window id, DrawableImpl* d) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (d && d->hdc) BitBlt(dc, 0, 0, d->width, d->height, d->hdc, 0, 0, SRCCOPY);
+    EndPaint(hwnd, &ps);
+    if (!d || !(d->event_mask & ExposureMask)) return;
+    XEvent e = {};
+    e.type = Expose;
+    e.xexpose.window = id;
+    e.xexpose.x = ps.rcPaint.left;
+    e.xexpose.y = ps.rcPaint.top;
+    e.xexpose.width = std::max(0L, ps.rcPaint.right - ps.rcPaint.left);
+    e.xexpose.height = std::max(0L, ps.rcPaint.bottom - ps.rcPaint.top);
+    enqueue(e);
+}
+
+// False when the key has no keysym: the message then goes to DefWindowProcW.
+bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
+    KeySym keysym = keysym_for_key(vk, lparam);
+    if (!keysym) return false;
+    XEvent e = {};
+    e.type = press ? KeyPress : KeyRelease;
+    e.xkey.window = id;
+    e.xkey.root = kRootWindow;
+    e.xkey.time = GetTickCount();
+    POINT p = {};
+    GetCursorPos(&p);
+    ScreenToClient(hwnd, &p);
+    e.xkey.x = p.x;
+    e.xkey.y = p.y;
+    e.xkey.state = state_mask();
+    e.xkey.keycode = static_cast<unsigned>(vk);
+    e.xkey.same_screen = 1;
+    enqueue(e);
+    record_key(e.xkey.serial, press, vk, lparam, keysym);
+    return true;
+}
+
+// MotionNotify, ButtonPress and ButtonRelease share their fields.
+void queue_pointer(HWND hwnd, Window id, int type, unsigned button, LPARAM lparam) {
+    XEvent e = {};
+    e.type = type;
+    e.xbutton.window = id;
+    e.xbutton.root = kRootWindow;
+    e.xbutton.time = GetTickCount();
+    e.xbutton.x = low_word(lparam);
+    e.xbutton.y = high_word(lparam);
+    POINT p = {e.xbutton.x, e.xbutton.y};
+    ClientToScreen(hwnd, &p);
+    e.xbutton.x_root = p.x;
+    e.xbutton.y_root = p.y;
+    e.xbutton.state = state_mask();
+    if (type == MotionNotify)
+        e.xmotion.same_screen = 1;  // is_hint stays 0
+    else {
+        e.xbutton.button = button;
+        e.xbutton.same_screen = 1;
+    }
+    enqueue(e);
+}
+
+void queue_wheel(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
+    POINT p = {low_word(lparam), high_word(lparam)};
+    ScreenToClient(hwnd, &p);
+    short delta = static_cast<short>(HIWORD(wparam));
+    int a = std::abs(static_cast<int>(delta));
+    int steps = a > 239 ? a / 120 : 1;
+    unsigned button = delta > 0 ? Button4 : Button5;
+    for (int i = 0; i < steps; ++i) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent e = {};
+            e.type = type;
+            e.xbutton.window = id;
+            e.xbutton.root = kRootWindow;
+            e.xbutton.time = GetTickCount();
+            e.xbutton.x = p.x;
+            e.xbutton.y = p.y;
+            e.xbutton.state = state_mask();
+            e.xbutton.button = button;
+            e.xbutton.same_screen = 1;
+            enqueue(e);
+        }
+    }
+}
+
+unsigned button_of(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return Button1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return Button2;
+    default: return Button3;
+    }
+}
+
+// Removes the first queued event that matches into *out.
+template <class Match>
+bool take_first(XEvent* out, Match match) {
+    if (!g_display) return false;
+    std::deque<XEvent>& q = g_display->events;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!match(*it)) continue;
+        if (out) *out = *it;
+        q.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Pumps and waits, without the lock, until take() finds an event.
+template <class Take>
+void wait_for(Take take) {
+    for (;;) {
+        {
+            Lock lock(g_mu);
+            pump_messages();
+            if (take()) return;
+        }
+        WaitMessage();
+    }
+}
+
+}  // namespace
+
+void enqueue(XEvent& e) {
+    e.xany.serial = ++g_serial;
+    e.xany.send_event = 0;
+    e.xany.display = g_display;
+    if (g_display) g_display->events.push_back(e);
+}
+
+void pump_messages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            XEvent e = {};
+            e.type = ClientMessage;
+            e.xclient.message_type = intern_atom("WM_PROTOCOLS", false);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = static_cast<long>(intern_atom("WM_DELETE_WINDOW", false));
+            enqueue(e);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    Window id = static_cast<Window>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    DrawableImpl* d = drawable_at(id);
+    switch (message) {
+    case WM_CLOSE: queue_close(id, d); return 0;
+    case WM_DESTROY: return 0;
+    case WM_SIZE: queue_configure(id, d, lparam); return 0;
+    case WM_PAINT: paint(hwnd, id, d); return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        if (queue_key(hwnd, id, press, wparam, lparam)) return 0;
+        break;
+    }
+    case WM_MOUSEMOVE: queue_pointer(hwnd, id, MotionNotify, 0, lparam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        SetCapture(hwnd);
+        queue_pointer(hwnd, id, ButtonPress, button_of(message), lparam);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+        if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+        queue_pointer(hwnd, id, ButtonRelease, button_of(message), lparam);
+        return 0;
+    case WM_MOUSEWHEEL: queue_wheel(hwnd, id, wparam, lparam); return 0;
+    default: break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// ---- Event calls -------------------------------------------------------------
+
+int XNextEvent(Display*, XEvent* out) {
+    wait_for([out] { return take_first(out, [](const XEvent&) { return true; }); });
+    return 0;
+}
+
+int XPending(Display*) {
+    Lock lock(g_mu);
+    pump_messages();
+    return g_display ? static_cast<int>(g_display->events.size()) : 0;
+}
+
+int XPeekEvent(Display* display, XEvent* out) {
+    int rc = XNextEvent(display, out);
+    Lock lock(g_mu);
+    if (g_display) g_display->events.push_front(*out);
+    return rc;
+}
+
+Bool XCheckTypedEvent(Display*, int type, XEvent* out) {
+    Lock lock(g_mu);
+    pump_messages();
+    return take_first(out, [type](const XEvent& e) { return e.type == type; });
+}
+
+Bool XCheckMaskEvent(Display*, long mask, XEvent* out) {
+    Lock lock(g_mu);
+    pump_messages();
+    return take_first(out, [mask](const XEvent& e) { return (mask_of_type(e.type) & mask) != 0; });
+}
+
+Bool XCheckTypedWindowEvent(Display*, Window w, int type, XEvent* out) {
+    Lock lock(g_mu);
+    pump_messages();
+    return take_first(out, [w, type](const XEvent& e) { return e.type == type && e.xany.window == w; });
+}
+
+int XWindowEvent(Display*, Window w, long mask, XEvent* out) {
+    wait_for([=] {
+        return take_first(out, [w, mask](const XEvent& e) {
+            return e.xany.window == w && (mask_of_type(e.type) & mask) != 0;
+        });
+    });
+    return 0;
+}
