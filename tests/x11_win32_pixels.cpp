@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include "tests/x11_win32_pixels.h"
 
 void XDisplayTest::SetUp() {
@@ -41,4 +43,10 @@ std::string rows_text(const std::vector<std::string>& rows) {
     std::string s = "\n";
     for (const std::string& r : rows) s += r + "\n";
     return s;
+}
+
+HWND__* window_handle(Display* dpy, Window w) {
+    std::string title = "qlx-test-" + std::to_string(w);
+    XStoreName(dpy, w, title.c_str());
+    return FindWindowA("QuilletXWin32", title.c_str());
 }

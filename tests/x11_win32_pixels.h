@@ -30,3 +30,7 @@ int lit_pixels(Display* dpy, Drawable d, int w, int h);
 
 // Joins rows with newlines, for readable failure messages.
 std::string rows_text(const std::vector<std::string>& rows);
+
+// The Win32 window behind an emulated window (found by a title set for the purpose).
+struct HWND__;
+HWND__* window_handle(Display* dpy, Window w);

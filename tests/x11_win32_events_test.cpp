@@ -1,0 +1,467 @@
+// Window messages turned into X events, and the event queue, on a real Win32.
+// Messages are sent and posted as Windows would deliver them; the pointer
+// test drives real input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/x11_win32_pixels.h"
+
+namespace {
+
+class X11Win32Events : public XDisplayTest {
+protected:
+    void SetUp() override {
+        XDisplayTest::SetUp();
+        w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, 0x202020);
+        h = window_handle(dpy, w);
+        ASSERT_NE(h, nullptr);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    }
+
+    // Every queued event, oldest first.
+    std::vector<XEvent> drain() {
+        std::vector<XEvent> out;
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            out.push_back(e);
+        }
+        return out;
+    }
+
+    void map_and_drain() {
+        XMapWindow(dpy, w);
+        drain();
+    }
+
+    Window w = 0;
+    HWND h = nullptr;
+};
+
+TEST_F(X11Win32Events, EveryMoveIsItsOwnMotionEventWhateverTheMask) {
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(-3 & 0xffff, 7));
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 2u);
+    const int xs[] = {5, -3}, ys[] = {6, 7};
+    for (int i = 0; i < 2; ++i) {
+        const XMotionEvent& m = got[i].xmotion;
+        EXPECT_EQ(m.type, MotionNotify);
+        EXPECT_EQ(m.window, w);
+        EXPECT_EQ(m.root, 1u);
+        EXPECT_EQ(m.x, xs[i]);
+        EXPECT_EQ(m.y, ys[i]);
+        POINT p = {xs[i], ys[i]};
+        ClientToScreen(h, &p);
+        EXPECT_EQ(m.x_root, p.x);
+        EXPECT_EQ(m.y_root, p.y);
+        EXPECT_EQ(m.is_hint, 0);
+        EXPECT_EQ(m.same_screen, 1);
+        EXPECT_EQ(m.send_event, 0);
+        EXPECT_EQ(m.display, dpy);
+        EXPECT_EQ(m.state, 0u);
+    }
+    EXPECT_EQ(got[1].xany.serial, got[0].xany.serial + 1);
+}
+
+struct StateCase {
+    int vk;
+    BYTE value;  // 0x80 down, 1 toggled
+    unsigned mask;
+};
+
+TEST_F(X11Win32Events, StateMaskIsSampledFromTheKeyState) {
+    const StateCase cases[] = {
+        {VK_SHIFT, 0x80, ShiftMask},      {VK_CAPITAL, 0x01, LockMask},     {VK_CAPITAL, 0x80, 0},
+        {VK_CONTROL, 0x80, ControlMask},  {VK_MENU, 0x80, Mod1Mask},        {VK_LBUTTON, 0x80, Button1Mask},
+        {VK_MBUTTON, 0x80, Button2Mask},  {VK_RBUTTON, 0x80, Button3Mask},  {VK_LWIN, 0x80, 0},
+    };
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.vk);
+        BYTE keys[256] = {};
+        keys[c.vk] = c.value;
+        SetKeyboardState(keys);
+        SendMessageW(h, WM_MOUSEMOVE, 0, 0);
+        std::vector<XEvent> got = drain();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].xmotion.state, c.mask);
+    }
+}
+
+TEST_F(X11Win32Events, PressesCaptureThePointerUntilTheLastButtonIsUp) {
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageW(h, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(11, 21));
+    SendMessageW(h, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(12, 22));
+    EXPECT_EQ(GetCapture(), h);  // the right button is still down
+    SendMessageW(h, WM_RBUTTONUP, 0, MAKELPARAM(13, 23));
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessageW(h, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(1, 2));
+    SendMessageW(h, WM_MBUTTONUP, 0, MAKELPARAM(1, 2));
+    std::vector<XEvent> got = drain();
+    struct Want {
+        int type;
+        unsigned button;
+        int x, y;
+    } want[] = {
+        {ButtonPress, 1, 10, 20}, {ButtonPress, 3, 11, 21}, {ButtonRelease, 1, 12, 22},
+        {ButtonRelease, 3, 13, 23}, {ButtonPress, 2, 1, 2}, {ButtonRelease, 2, 1, 2},
+    };
+    ASSERT_EQ(got.size(), 6u);
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        const XButtonEvent& b = got[i].xbutton;
+        EXPECT_EQ(b.type, want[i].type);
+        EXPECT_EQ(b.button, want[i].button);
+        EXPECT_EQ(b.x, want[i].x);
+        EXPECT_EQ(b.y, want[i].y);
+        EXPECT_EQ(b.window, w);
+        EXPECT_EQ(b.root, 1u);
+        EXPECT_EQ(b.same_screen, 1);
+        POINT p = {want[i].x, want[i].y};
+        ClientToScreen(h, &p);
+        EXPECT_EQ(b.x_root, p.x);
+        EXPECT_EQ(b.y_root, p.y);
+    }
+}
+
+TEST_F(X11Win32Events, TheSecondPressOfADoubleClickIsNoPress) {
+    SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(h, WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(h, WM_MBUTTONDBLCLK, MK_MBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, ButtonRelease);
+}
+
+struct WheelCase {
+    short delta;
+    unsigned button;
+    size_t pairs;
+};
+
+TEST_F(X11Win32Events, WheelTurnsBecomePressReleasePairs) {
+    const WheelCase cases[] = {
+        {120, 4, 1}, {240, 4, 2}, {360, 4, 3}, {200, 4, 1}, {239, 4, 1}, {-120, 5, 1}, {-240, 5, 2}, {0, 5, 1},
+        {-600, 5, 5},
+    };
+    POINT client = {30, 40};
+    POINT screen = client;
+    ClientToScreen(h, &screen);
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.delta);
+        SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(screen.x, screen.y));
+        std::vector<XEvent> got = drain();
+        ASSERT_EQ(got.size(), 2 * c.pairs);
+        for (size_t i = 0; i < got.size(); ++i) {
+            const XButtonEvent& b = got[i].xbutton;
+            EXPECT_EQ(b.type, i % 2 ? ButtonRelease : ButtonPress);
+            EXPECT_EQ(b.button, c.button);
+            EXPECT_EQ(b.x, client.x);
+            EXPECT_EQ(b.y, client.y);
+            EXPECT_EQ(b.x_root, 0);
+            EXPECT_EQ(b.y_root, 0);
+            EXPECT_EQ(b.window, w);
+        }
+    }
+}
+
+TEST_F(X11Win32Events, PaintingPresentsTheBufferAndExposesOnlyWithTheMask) {
+    map_and_drain();
+    XSetForeground(dpy, DefaultGC(dpy, 0), 0x00ff00);
+    XFillRectangle(dpy, w, nullptr, 0, 0, 200, 150);
+    RECT r = {10, 20, 60, 80};
+    InvalidateRect(h, &r, FALSE);
+    EXPECT_EQ(XPending(dpy), 0);  // painted, but no ExposureMask
+    HDC dc = GetDC(h);
+    EXPECT_EQ(GetPixel(dc, 30, 40), RGB(0, 255, 0));  // the paint copied the buffer
+    ReleaseDC(h, dc);
+
+    XSelectInput(dpy, w, ExposureMask);
+    InvalidateRect(h, &r, FALSE);
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    const XExposeEvent& e = got[0].xexpose;
+    EXPECT_EQ(e.type, Expose);
+    EXPECT_EQ(e.window, w);
+    EXPECT_EQ(e.x, 10);
+    EXPECT_EQ(e.y, 20);
+    EXPECT_EQ(e.width, 50);
+    EXPECT_EQ(e.height, 60);
+    EXPECT_EQ(e.count, 0);
+}
+
+TEST_F(X11Win32Events, MappingWithExposureMaskExposesTheWholeWindow) {
+    XSelectInput(dpy, w, ExposureMask);
+    XMapWindow(dpy, w);
+    XEvent e;
+    ASSERT_TRUE(XCheckTypedEvent(dpy, Expose, &e));
+    EXPECT_EQ(e.xexpose.x, 0);
+    EXPECT_EQ(e.xexpose.y, 0);
+    EXPECT_EQ(e.xexpose.width, 200);
+    EXPECT_EQ(e.xexpose.height, 150);
+}
+
+TEST_F(X11Win32Events, ConfigureNotifyOnlyForARealChangeAndWithTheMask) {
+    // Without StructureNotifyMask the buffer follows, silently.
+    SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 90));
+    EXPECT_EQ(XPending(dpy), 0);
+    unsigned width = 0, height = 0;
+    XGetGeometry(dpy, w, nullptr, nullptr, nullptr, &width, &height, nullptr, nullptr);
+    EXPECT_EQ(width, 120u);
+    EXPECT_EQ(height, 90u);
+
+    XSelectInput(dpy, w, StructureNotifyMask);
+    SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 90));  // same size
+    SendMessageW(h, WM_SIZE, SIZE_MINIMIZED, 0);                     // minimised
+    EXPECT_EQ(XPending(dpy), 0);
+    XGetGeometry(dpy, w, nullptr, nullptr, nullptr, &width, &height, nullptr, nullptr);
+    EXPECT_EQ(width, 120u);
+
+    ASSERT_EQ(XResizeWindow(dpy, w, 300, 100), 1);  // a real resize of the Win32 window
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    const XConfigureEvent& c = got[0].xconfigure;
+    EXPECT_EQ(c.type, ConfigureNotify);
+    EXPECT_EQ(c.event, w);
+    EXPECT_EQ(c.window, w);
+    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.y, 0);
+    EXPECT_EQ(c.width, 300);
+    EXPECT_EQ(c.height, 100);
+    EXPECT_EQ(c.border_width, 0);
+}
+
+TEST_F(X11Win32Events, CloseFromTheFrameAsksTheApplication) {
+    // In a fresh process the close request interns WM_DELETE_WINDOW first.
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, ClientMessage);
+    EXPECT_EQ(got[0].xclient.window, w);
+    EXPECT_EQ(got[0].xclient.data.l[0], 100);
+    EXPECT_EQ(got[0].xclient.message_type, 101u);
+    EXPECT_EQ(XInternAtom(dpy, "WM_DELETE_WINDOW", True), 100u);
+    EXPECT_EQ(XInternAtom(dpy, "WM_PROTOCOLS", True), 101u);
+    EXPECT_TRUE(IsWindow(h));  // the application decides
+
+    Atom custom = XInternAtom(dpy, "MY_CLOSE", False);
+    Atom both[] = {custom, 100};
+    EXPECT_EQ(XSetWMProtocols(dpy, w, both, 2), 1);
+    DWORD before = GetTickCount();
+    SendMessageW(h, WM_CLOSE, 0, 0);
+    got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].xclient.data.l[0], static_cast<long>(custom));
+    EXPECT_EQ(got[0].xclient.format, 32);
+    EXPECT_GE(static_cast<DWORD>(got[0].xclient.data.l[1]), before);
+    EXPECT_EQ(got[0].xclient.data.l[2], 0);
+    EXPECT_TRUE(IsWindow(h));
+}
+
+TEST_F(X11Win32Events, AQuitMessageBecomesADeleteRequestForNoWindow) {
+    PostQuitMessage(0);
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, ClientMessage);
+    EXPECT_EQ(got[0].xclient.window, 0u);
+    EXPECT_EQ(got[0].xclient.message_type, 100u);  // WM_PROTOCOLS, interned first here
+    EXPECT_EQ(got[0].xclient.data.l[0], 101);
+}
+
+TEST_F(X11Win32Events, AltF4IsDeliveredAsKeysAndClosesNothing) {
+    BYTE keys[256] = {};
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 1 | (0x3e << 16) | (1 << 29));
+    PostMessageW(h, WM_SYSKEYUP, VK_F4, 1 | (0x3e << 16) | (1 << 29) | (3u << 30));
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, KeyPress);
+    EXPECT_EQ(got[1].type, KeyRelease);
+    for (XEvent& e : got) {
+        EXPECT_EQ(e.xkey.keycode, static_cast<unsigned>(VK_F4));
+        EXPECT_EQ(e.xkey.state, static_cast<unsigned>(Mod1Mask));
+        EXPECT_EQ(XLookupKeysym(&e.xkey, 0), 0xffc1u);
+    }
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_TRUE(IsWindowEnabled(h));
+}
+
+TEST_F(X11Win32Events, KeyEventsCarryTheVirtualKeyAndTheCursor) {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ScreenToClient(h, &cursor);
+    DWORD before = GetTickCount();
+    PostMessageW(h, WM_KEYDOWN, 'Q', 1 | (0x10 << 16));
+    PostMessageW(h, WM_KEYDOWN, VK_PAUSE, 1);  // no keysym: no event
+    PostMessageW(h, WM_KEYUP, 'Q', 1 | (0x10 << 16) | (3u << 30));
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 2u);
+    for (const XEvent& e : got) {
+        EXPECT_EQ(e.xkey.window, w);
+        EXPECT_EQ(e.xkey.root, 1u);
+        EXPECT_EQ(e.xkey.keycode, static_cast<unsigned>('Q'));
+        EXPECT_EQ(e.xkey.x, cursor.x);
+        EXPECT_EQ(e.xkey.y, cursor.y);
+        EXPECT_EQ(e.xkey.x_root, 0);
+        EXPECT_EQ(e.xkey.y_root, 0);
+        EXPECT_EQ(e.xkey.same_screen, 1);
+        EXPECT_GE(e.xkey.time, before);
+    }
+}
+
+TEST_F(X11Win32Events, PeekLeavesTheEventForTheNextRead) {
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    XEvent peeked, first, second;
+    EXPECT_EQ(XPeekEvent(dpy, &peeked), 0);
+    XNextEvent(dpy, &first);
+    XNextEvent(dpy, &second);
+    EXPECT_EQ(first.xany.serial, peeked.xany.serial);
+    EXPECT_EQ(first.xmotion.x, 1);
+    EXPECT_EQ(second.xmotion.x, 2);
+    EXPECT_EQ(second.xany.serial, first.xany.serial + 1);
+}
+
+TEST_F(X11Win32Events, MaskAndTypeChecksTakeTheOldestMatchAndKeepTheRest) {
+    XSelectInput(dpy, w, StructureNotifyMask);
+    PostMessageW(h, WM_KEYDOWN, 'A', 1);
+    PostMessageW(h, WM_KEYUP, 'A', 1 | (3u << 30));
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    PostMessageW(h, WM_SIZE, 0, MAKELPARAM(50, 60));
+    PostMessageW(h, WM_SIZE, 0, MAKELPARAM(70, 80));
+    EXPECT_EQ(XPending(dpy), 5);
+    XEvent e;
+    ASSERT_TRUE(XCheckMaskEvent(dpy, StructureNotifyMask, &e));
+    EXPECT_EQ(e.type, ConfigureNotify);
+    EXPECT_EQ(e.xconfigure.width, 50);
+    EXPECT_FALSE(XCheckMaskEvent(dpy, ~0L & ~KeyPressMask & ~KeyReleaseMask & ~StructureNotifyMask, &e));
+    EXPECT_FALSE(XCheckTypedEvent(dpy, ButtonPress, &e));
+    ASSERT_TRUE(XCheckTypedEvent(dpy, ClientMessage, &e));
+    EXPECT_EQ(XPending(dpy), 3);
+    XNextEvent(dpy, &e);
+    EXPECT_EQ(e.type, KeyPress);
+    ASSERT_TRUE(XCheckMaskEvent(dpy, KeyPressMask | KeyReleaseMask, &e));
+    EXPECT_EQ(e.type, KeyRelease);
+    XNextEvent(dpy, &e);
+    EXPECT_EQ(e.xconfigure.width, 70);
+}
+
+struct MaskCase {
+    int type;
+    long mask;
+};
+
+// Which mask bit takes which type: each queued event is offered every bit.
+TEST_F(X11Win32Events, MaskBitsMatchTheirOwnEventTypesOnly) {
+    const MaskCase cases[] = {
+        {KeyPress, KeyPressMask},          {KeyRelease, KeyReleaseMask},         {ButtonPress, ButtonPressMask},
+        {ButtonRelease, ButtonReleaseMask}, {MotionNotify, PointerMotionMask},    {Expose, ExposureMask},
+        {ConfigureNotify, StructureNotifyMask}, {ClientMessage, 0},
+    };
+    XSelectInput(dpy, w, StructureNotifyMask);
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        switch (c.type) {
+        case KeyPress: PostMessageW(h, WM_KEYDOWN, 'B', 1); break;
+        case KeyRelease: PostMessageW(h, WM_KEYUP, 'B', 1 | (3u << 30)); break;
+        case ButtonPress: PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, 0); break;
+        case ButtonRelease: PostMessageW(h, WM_LBUTTONUP, 0, 0); break;
+        case MotionNotify: PostMessageW(h, WM_MOUSEMOVE, 0, 0); break;
+        case Expose: XClearArea(dpy, w, 0, 0, 1, 1, True); break;
+        case ConfigureNotify: PostMessageW(h, WM_SIZE, 0, MAKELPARAM(33 + c.type, 44)); break;
+        default: PostMessageW(h, WM_CLOSE, 0, 0); break;
+        }
+        XEvent e;
+        for (int bit = 0; bit < 25; ++bit) {
+            long m = 1L << bit;
+            if (m == c.mask) continue;
+            EXPECT_FALSE(XCheckMaskEvent(dpy, m, &e)) << "bit " << bit;
+        }
+        if (c.mask) {
+            ASSERT_TRUE(XCheckMaskEvent(dpy, c.mask, &e));
+            EXPECT_EQ(e.type, c.type);
+        }
+        drain();
+    }
+}
+
+TEST_F(X11Win32Events, SerialsRunOnAcrossTypesAndPendingCountsTheBurst) {
+    XSelectInput(dpy, w, StructureNotifyMask);
+    for (int i = 0; i < 20; ++i) PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
+    PostMessageW(h, WM_KEYDOWN, 'C', 1);
+    PostMessageW(h, WM_SIZE, 0, MAKELPARAM(10, 10));
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(XPending(dpy), 23);
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 23u);
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].xany.serial, got[i - 1].xany.serial + 1);
+}
+
+// XNextEvent gives the lock up while it waits, so that another thread holding
+// the display lock can finish; that thread then wakes it with a message.
+TEST_F(X11Win32Events, NextEventWaitsWithoutTheLock) {
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        XLockDisplay(dpy);
+        XInternAtom(dpy, "FROM_THE_OTHER_THREAD", False);
+        PostMessageW(h, WM_KEYDOWN, 'D', 1);
+        XUnlockDisplay(dpy);
+        done = true;
+    });
+    XEvent e;
+    XNextEvent(dpy, &e);
+    other.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(e.type, KeyPress);
+}
+
+// Real pointer input: Windows moves the cursor and presses the button.
+TEST_F(X11Win32Events, RealPointerInputArrivesAsMotionAndButtons) {
+    XMoveWindow(dpy, w, 0, 0);
+    map_and_drain();
+    XRaiseWindow(dpy, w);
+    POINT target = {50, 60};
+    ClientToScreen(h, &target);
+    ASSERT_TRUE(SetCursorPos(target.x, target.y));
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].type = INPUT_MOUSE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+    XEvent press = {}, release = {};
+    bool have_press = false, have_release = false;
+    for (DWORD start = GetTickCount(); !have_release && GetTickCount() - start < 20000;) {
+        XEvent e;
+        if (!XPending(dpy)) {
+            Sleep(10);
+            continue;
+        }
+        XNextEvent(dpy, &e);
+        if (e.type == ButtonPress && !have_press) {
+            press = e;
+            have_press = true;
+        } else if (e.type == ButtonRelease && have_press) {
+            release = e;
+            have_release = true;
+        }
+    }
+    ASSERT_TRUE(have_press);
+    ASSERT_TRUE(have_release);
+    EXPECT_EQ(press.xbutton.button, 1u);
+    EXPECT_EQ(press.xbutton.x, 50);
+    EXPECT_EQ(press.xbutton.y, 60);
+    EXPECT_TRUE(press.xbutton.state & Button1Mask);  // sampled after the press
+    EXPECT_FALSE(release.xbutton.state & Button1Mask);
+}
+
+}  // namespace
