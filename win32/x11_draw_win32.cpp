@@ -352,6 +352,7 @@ int XDrawPoint(Display*, Drawable id, GC gc, int x, int y) {
     _XGC* g;
     if (!target(id, gc, d, g)) return 0;
     Applied a(d, g, false);
+    SetROP2(a.hdc(), R2_COPYPEN);  // a point is a copy whatever the function
     SetPixelV(a.hdc(), x, y, colorref(g->foreground));
     return 1;
 }
