@@ -280,8 +280,8 @@ TEST_F(X11Win32Events, AltF4IsDeliveredAsKeysAndClosesNothing) {
     BYTE keys[256] = {};
     keys[VK_MENU] = 0x80;
     SetKeyboardState(keys);
-    PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 1 | (0x3e << 16) | (1 << 29));
-    PostMessageW(h, WM_SYSKEYUP, VK_F4, 1 | (0x3e << 16) | (1 << 29) | (3u << 30));
+    SendMessageW(h, WM_SYSKEYDOWN, VK_F4, 1 | (0x3e << 16) | (1 << 29));
+    SendMessageW(h, WM_SYSKEYUP, VK_F4, 1 | (0x3e << 16) | (1 << 29) | (3u << 30));
     std::vector<XEvent> got = drain();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, KeyPress);
