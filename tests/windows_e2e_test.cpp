@@ -1,10 +1,12 @@
 // The real hoardix.exe on real trees, under a real Win32 (wine in CI).
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "base/utf16_win32.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
@@ -88,8 +90,15 @@ TEST(WindowsE2E, SelftestPasses) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> lines = split_lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(selftest: PASS \(total=50100, top=/tmp/hoardix-test-[0-9]{6}/big\))")))
+    // A real Windows machine has no \\tmp: the tree goes to the system's temporary folder.
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+    ASSERT_GT(n, 0u);
+    std::string temp = wide_to_utf8(std::wstring(buf, n));
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(selftest: PASS \(total=50100, top=(.*)hoardix-test-[0-9]{6}/big\))")))
         << lines[0];
+    EXPECT_EQ(lines[0].find("top=" + temp + "hoardix-test-"), std::string("selftest: PASS (total=50100, ").size())
+        << lines[0] << " in " << temp;
 }
 
 // Far past the 260 characters of a classic Windows path, both below the root
