@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -231,14 +232,48 @@ TEST_F(X11Win32Draw, FilledQuartersArePieSlicesUnlessTheModeIsChord) {
     EXPECT_LE(s.bottom, 5);
 }
 
-// Both ends of a tiny arc round to one pixel; it stays a short arc.
+// Both ends of a tiny arc round to one pixel; it stays a short arc near its
+// start, whichever way it turns and wherever on the ellipse it lies.
 TEST_F(X11Win32Draw, ATinyArcIsNoFullEllipse) {
+    for (int degrees : {0, 45, 90, 135, 180, 225, 270, 315}) {
+        for (int extent : {1, -1}) {
+            SCOPED_TRACE(::testing::Message() << degrees << " degrees, extent " << extent);
+            Pixmap p = canvas(24, 24);
+            ASSERT_EQ(XDrawArc(dpy, p, gc, 0, 0, 20, 20, degrees * 64, extent), 1);
+            std::vector<std::string> rows = picture(dpy, p, 24, 24);
+            Shape s = shape_of(rows);
+            EXPECT_GE(s.count, 1) << rows_text(rows);
+            EXPECT_LE(s.count, 3) << rows_text(rows);
+            // Near the start point on the circle of radius 10 about (10, 10).
+            const double pi = 3.14159265358979323846;
+            double sx = 10 + 10 * std::cos(degrees * pi / 180), sy = 10 - 10 * std::sin(degrees * pi / 180);
+            EXPECT_LE(std::abs(s.left - sx), 2.5) << rows_text(rows);
+            EXPECT_LE(std::abs(s.top - sy), 2.5) << rows_text(rows);
+        }
+    }
+}
+
+// An arc of no extent draws nothing; a tiny pie slice is its radius.
+TEST_F(X11Win32Draw, EmptyAndTinyFilledArcs) {
     Pixmap p = canvas(24, 24);
-    ASSERT_EQ(XDrawArc(dpy, p, gc, 0, 0, 20, 20, 270 * 64, 1), 1);
-    std::vector<std::string> rows = picture(dpy, p, 24, 24);
-    Shape s = shape_of(rows);
-    EXPECT_LE(s.count, 3) << rows_text(rows);
-    EXPECT_GE(s.top, 19) << rows_text(rows);
+    EXPECT_EQ(XDrawArc(dpy, p, gc, 0, 0, 20, 20, 45 * 64, 0), 1);
+    EXPECT_EQ(XFillArc(dpy, p, gc, 0, 0, 20, 20, 45 * 64, 0), 1);
+    EXPECT_EQ(lit_pixels(dpy, p, 24, 24), 0);
+
+    Pixmap pie = canvas(24, 24);
+    ASSERT_EQ(XFillArc(dpy, pie, gc, 0, 0, 20, 20, 0, 1), 1);
+    std::vector<std::string> rows = picture(dpy, pie, 24, 24);
+    EXPECT_EQ(rows[10], "..........###########...") << rows_text(rows);  // centre to three o'clock
+    EXPECT_EQ(lit_pixels(dpy, pie, 24, 24), 11);
+
+    XGCValues v = {};
+    v.arc_mode = ArcChord;
+    XChangeGC(dpy, gc, GCArcMode, &v);
+    Pixmap chord = canvas(24, 24);
+    ASSERT_EQ(XFillArc(dpy, chord, gc, 0, 0, 20, 20, 90 * 64, -1), 1);
+    rows = picture(dpy, chord, 24, 24);
+    EXPECT_EQ(lit_pixels(dpy, chord, 24, 24), 1);
+    EXPECT_TRUE(lit(rows, 10, 0)) << rows_text(rows);  // twelve o'clock
 }
 
 TEST_F(X11Win32Draw, WideAndDashedLines) {

@@ -160,7 +160,6 @@ void arc_points(int x, int y, unsigned width, unsigned height, int angle1, int a
     double a1 = angle1 * 0.015625 * pi / 180, a2 = (static_cast<double>(angle1) + angle2) * 0.015625 * pi / 180;
     start = POINT{round_half_away(cx + rx * std::cos(a1)), round_half_away(cy - ry * std::sin(a1))};
     end = POINT{round_half_away(cx + rx * std::cos(a2)), round_half_away(cy - ry * std::sin(a2))};
-    if (end.x == start.x && end.y == start.y && angle2 != 0) end.x += 1;  // GDI would draw a full ellipse
 }
 
 int draw_arc(Drawable id, GC gc, int x, int y, unsigned width, unsigned height, int angle1, int angle2, bool fill) {
@@ -175,6 +174,18 @@ int draw_arc(Drawable id, GC gc, int x, int y, unsigned width, unsigned height, 
     }
     POINT start, end;
     arc_points(x, y, width, height, angle1, angle2, start, end);
+    if (angle2 == 0) return 1;
+    if (start.x == end.x && start.y == end.y) {
+        // Both ends on one pixel: GDI would draw the whole ellipse for equal
+        // ends, and nothing or the long way round for ends a pixel apart. The
+        // arc is that pixel; a pie slice adds its radius.
+        if (fill && g->arc_mode != ArcChord) {
+            MoveToEx(a.hdc(), x + static_cast<int>(width / 2), y + static_cast<int>(height / 2), nullptr);
+            LineTo(a.hdc(), start.x, start.y);
+        }
+        SetPixelV(a.hdc(), start.x, start.y, colorref(g->foreground));
+        return 1;
+    }
     if (angle2 < 0) std::swap(start, end);  // GDI goes counter-clockwise only
     if (!fill)
         Arc(a.hdc(), x, y, r, b, start.x, start.y, end.x, end.y);
