@@ -13,17 +13,8 @@
 
 namespace {
 
-class X11Win32Events : public XDisplayTest {
+class X11Win32Events : public XWindowTest {
 protected:
-    void SetUp() override {
-        XDisplayTest::SetUp();
-        w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, 0x202020);
-        h = window_handle(dpy, w);
-        ASSERT_NE(h, nullptr);
-        BYTE none[256] = {};
-        SetKeyboardState(none);
-    }
-
     // Every queued event, oldest first.
     std::vector<XEvent> drain() {
         std::vector<XEvent> out;
@@ -39,9 +30,6 @@ protected:
         XMapWindow(dpy, w);
         drain();
     }
-
-    Window w = 0;
-    HWND h = nullptr;
 };
 
 TEST_F(X11Win32Events, EveryMoveIsItsOwnMotionEventWhateverTheMask) {
@@ -173,7 +161,7 @@ TEST_F(X11Win32Events, WheelTurnsBecomePressReleasePairs) {
     }
 }
 
-TEST_F(X11Win32Events, PaintingPresentsTheBufferAndExposesOnlyWithTheMask) {
+TEST_F(X11Win32Events, PaintingPresentsTheBufferAndExposesOnlyWithTheMaskOnScreen) {
     map_and_drain();
     XSetForeground(dpy, DefaultGC(dpy, 0), 0x00ff00);
     XFillRectangle(dpy, w, nullptr, 0, 0, 200, 150);
@@ -198,7 +186,7 @@ TEST_F(X11Win32Events, PaintingPresentsTheBufferAndExposesOnlyWithTheMask) {
     EXPECT_EQ(e.count, 0);
 }
 
-TEST_F(X11Win32Events, MappingWithExposureMaskExposesTheWholeWindow) {
+TEST_F(X11Win32Events, MappingWithExposureMaskExposesTheWholeWindowOnScreen) {
     XSelectInput(dpy, w, ExposureMask);
     XMapWindow(dpy, w);
     XEvent e;
@@ -425,7 +413,7 @@ TEST_F(X11Win32Events, NextEventWaitsWithoutTheLock) {
 }
 
 // Real pointer input: Windows moves the cursor and presses the button.
-TEST_F(X11Win32Events, RealPointerInputArrivesAsMotionAndButtons) {
+TEST_F(X11Win32Events, RealPointerInputArrivesAsMotionAndButtonsOnScreen) {
     XMoveWindow(dpy, w, 0, 0);
     map_and_drain();
     XRaiseWindow(dpy, w);

@@ -11,6 +11,15 @@ void XDisplayTest::TearDown() {
     if (dpy) XCloseDisplay(dpy);
 }
 
+void XWindowTest::SetUp() {
+    XDisplayTest::SetUp();
+    w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, 0x202020);
+    h = window_handle(dpy, w);
+    ASSERT_NE(h, nullptr);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+}
+
 uint32_t pixel_of(Display* dpy, Drawable d, int x, int y) {
     XImage* img = XGetImage(dpy, d, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return 0xdeadbeef;

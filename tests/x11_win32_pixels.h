@@ -18,6 +18,17 @@ protected:
     Display* dpy = nullptr;
 };
 
+struct HWND__;
+
+// And a 200 x 150 window with its Win32 handle, with the thread's key state
+// cleared (tests set the modifiers they need).
+class XWindowTest : public XDisplayTest {
+protected:
+    void SetUp() override;
+    Window w = 0;
+    HWND__* h = nullptr;
+};
+
 // The pixel at (x, y) of a drawable, as XGetImage returns it (0 outside).
 uint32_t pixel_of(Display* dpy, Drawable d, int x, int y);
 
@@ -32,5 +43,4 @@ int lit_pixels(Display* dpy, Drawable d, int w, int h);
 std::string rows_text(const std::vector<std::string>& rows);
 
 // The Win32 window behind an emulated window (found by a title set for the purpose).
-struct HWND__;
 HWND__* window_handle(Display* dpy, Window w);

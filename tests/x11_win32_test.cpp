@@ -286,7 +286,7 @@ TEST_F(X11Win32, ClearAreaClipsToTheBufferAndExposesTheRectangleAsPassed) {
     }
 }
 
-TEST_F(X11Win32, MapStateFollowsMapAndUnmap) {
+TEST_F(X11Win32, MapStateFollowsMapAndUnmapOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 50, 40, 0, 0, 0);
     XStoreName(dpy, w, "mapping");
     HWND h = hwnd_titled(L"mapping");
@@ -303,7 +303,7 @@ TEST_F(X11Win32, MapStateFollowsMapAndUnmap) {
     EXPECT_FALSE(IsWindowVisible(h));
 }
 
-TEST_F(X11Win32, ADestroyedWindowStaysADrawingTarget) {
+TEST_F(X11Win32, ADestroyedWindowStaysADrawingTargetOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 10, 10, 0, 0, 0x000000);
     XStoreName(dpy, w, "doomed");
     XMapWindow(dpy, w);
@@ -320,7 +320,7 @@ TEST_F(X11Win32, ADestroyedWindowStaysADrawingTarget) {
 }
 
 // Nothing is drawn on the screen until the buffer is presented.
-TEST_F(X11Win32, FlushPresentsTheBackBuffer) {
+TEST_F(X11Win32, FlushPresentsTheBackBufferOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 40, 30, 0, 0, 0x0000ff);
     XStoreName(dpy, w, "present");
     XMapWindow(dpy, w);

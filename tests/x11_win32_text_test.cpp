@@ -310,15 +310,8 @@ TEST(X11Win32Colours, NamedColoursComeFromTheTableExactlyAsSpelled) {
 
 // ---- Keyboard -----------------------------------------------------------------
 
-class X11Win32Keys : public XDisplayTest {
+class X11Win32Keys : public XWindowTest {
 protected:
-    void SetUp() override {
-        XDisplayTest::SetUp();
-        w = XCreateSimpleWindow(dpy, 1, 0, 0, 100, 80, 0, 0, 0);
-        h = window_handle(dpy, w);
-        ASSERT_NE(h, nullptr);
-        hold({});
-    }
     // Sets the thread's key state: these keys down, Caps Lock toggled on when asked.
     void hold(std::vector<int> down, bool caps = false) {
         BYTE keys[256] = {};
@@ -344,9 +337,6 @@ protected:
         int n = XLookupString(&e.xkey, buf, sizeof buf, sym, nullptr);
         return std::string(buf, static_cast<size_t>(std::max(n, 0)));
     }
-
-    Window w = 0;
-    HWND h = nullptr;
 };
 
 struct KeysymCase {
@@ -470,7 +460,7 @@ TEST_F(X11Win32Keys, LookupsFollowTheEventsSerialAndTheBuffer) {
 }
 
 // Real keyboard input: Windows types on the focused window.
-TEST_F(X11Win32Keys, RealTypingArrivesAsKeysWithText) {
+TEST_F(X11Win32Keys, RealTypingArrivesAsKeysWithTextOnScreen) {
     XMapWindow(dpy, w);
     XRaiseWindow(dpy, w);
     SetFocus(h);

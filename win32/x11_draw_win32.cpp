@@ -136,6 +136,18 @@ bool target(Drawable id, GC gc, DrawableImpl*& d, _XGC*& g) {
     return d && g;
 }
 
+// Runs draw(hdc, gc) with the context applied to the drawable, under the
+// lock; 0 when there is no buffer or context, else what draw returns.
+template <class Draw>
+int with_gc(Drawable id, GC gc, bool outline, Draw draw) {
+    Lock lock(g_mu);
+    DrawableImpl* d;
+    _XGC* g;
+    if (!target(id, gc, d, g)) return 0;
+    Applied a(d, g, outline);
+    return draw(a.hdc(), g);
+}
+
 // Absolute points: in CoordModePrevious every point after the first is
 // relative to the one before it.
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode) {
@@ -162,38 +174,34 @@ void arc_points(int x, int y, unsigned width, unsigned height, int angle1, int a
     end = POINT{round_half_away(cx + rx * std::cos(a2)), round_half_away(cy - ry * std::sin(a2))};
 }
 
-int draw_arc(Drawable id, GC gc, int x, int y, unsigned width, unsigned height, int angle1, int angle2, bool fill) {
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
-    Applied a(d, g, !fill);
+void arc_or_slice(HDC hdc, const _XGC* g, int x, int y, unsigned width, unsigned height, int angle1, int angle2,
+                  bool fill) {
     int r = x + static_cast<int>(width) + 1, b = y + static_cast<int>(height) + 1;
     if (std::abs(angle2) >= 360 * 64) {
-        Ellipse(a.hdc(), x, y, r, b);
-        return 1;
+        Ellipse(hdc, x, y, r, b);
+        return;
     }
     POINT start, end;
     arc_points(x, y, width, height, angle1, angle2, start, end);
-    if (angle2 == 0) return 1;
+    if (angle2 == 0) return;
     if (start.x == end.x && start.y == end.y) {
         // Both ends on one pixel: GDI would draw the whole ellipse for equal
         // ends, and nothing or the long way round for ends a pixel apart. The
         // arc is that pixel; a pie slice adds its radius.
         if (fill && g->arc_mode != ArcChord) {
-            MoveToEx(a.hdc(), x + static_cast<int>(width / 2), y + static_cast<int>(height / 2), nullptr);
-            LineTo(a.hdc(), start.x, start.y);
+            MoveToEx(hdc, x + static_cast<int>(width / 2), y + static_cast<int>(height / 2), nullptr);
+            LineTo(hdc, start.x, start.y);
         }
-        SetPixelV(a.hdc(), start.x, start.y, colorref(g->foreground));
-        return 1;
+        SetPixelV(hdc, start.x, start.y, colorref(g->foreground));
+        return;
     }
     if (angle2 < 0) std::swap(start, end);  // GDI goes counter-clockwise only
     if (!fill)
-        Arc(a.hdc(), x, y, r, b, start.x, start.y, end.x, end.y);
+        Arc(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
     else if (g->arc_mode != ArcChord)
-        Pie(a.hdc(), x, y, r, b, start.x, start.y, end.x, end.y);
+        Pie(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
     else
-        Chord(a.hdc(), x, y, r, b, start.x, start.y, end.x, end.y);
-    return 1;
+        Chord(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
 }
 
 // An image pixel as XGetPixel reads it; 0 outside the image.
@@ -357,15 +365,12 @@ int XSetFunction(Display*, GC gc, int function) {
 
 // ---- Drawing -------------------------------------------------------------------
 
-int XDrawPoint(Display*, Drawable id, GC gc, int x, int y) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
-    Applied a(d, g, false);
-    SetROP2(a.hdc(), R2_COPYPEN);  // a point is a copy whatever the function
-    SetPixelV(a.hdc(), x, y, colorref(g->foreground));
-    return 1;
+int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+    return with_gc(d, gc, false, [=](HDC hdc, _XGC* g) {
+        SetROP2(hdc, R2_COPYPEN);  // a point is a copy whatever the function
+        SetPixelV(hdc, x, y, colorref(g->foreground));
+        return 1;
+    });
 }
 
 int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
@@ -374,40 +379,31 @@ int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int 
     return 1;
 }
 
-int XDrawLine(Display*, Drawable id, GC gc, int x1, int y1, int x2, int y2) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
-    Applied a(d, g, false);
-    MoveToEx(a.hdc(), x1, y1, nullptr);
-    LineTo(a.hdc(), x2, y2);
-    SetPixelV(a.hdc(), x2, y2, colorref(g->foreground));  // X includes the end point
-    return 1;
+int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
+    return with_gc(d, gc, false, [=](HDC hdc, _XGC* g) {
+        MoveToEx(hdc, x1, y1, nullptr);
+        LineTo(hdc, x2, y2);
+        SetPixelV(hdc, x2, y2, colorref(g->foreground));  // X includes the end point
+        return 1;
+    });
 }
 
-int XDrawLines(Display*, Drawable id, GC gc, XPoint* points, int n, int mode) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
+int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
     if (!points || n < 2) return 0;
     std::vector<POINT> abs = absolute_points(points, n, mode);
-    Applied a(d, g, false);
-    Polyline(a.hdc(), abs.data(), n);
-    SetPixelV(a.hdc(), abs.back().x, abs.back().y, colorref(g->foreground));
-    return 1;
+    return with_gc(d, gc, false, [&](HDC hdc, _XGC* g) {
+        Polyline(hdc, abs.data(), n);
+        SetPixelV(hdc, abs.back().x, abs.back().y, colorref(g->foreground));
+        return 1;
+    });
 }
 
-int XDrawRectangle(Display*, Drawable id, GC gc, int x, int y, unsigned width, unsigned height) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
-    Applied a(d, g, true);
-    // X's outline covers width + 1 by height + 1 pixels.
-    Rectangle(a.hdc(), x, y, x + static_cast<int>(width) + 1, y + static_cast<int>(height) + 1);
-    return 1;
+int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned width, unsigned height) {
+    return with_gc(d, gc, true, [=](HDC hdc, _XGC*) {
+        // X's outline covers width + 1 by height + 1 pixels.
+        Rectangle(hdc, x, y, x + static_cast<int>(width) + 1, y + static_cast<int>(height) + 1);
+        return 1;
+    });
 }
 
 int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
@@ -415,15 +411,12 @@ int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int 
     return 1;
 }
 
-int XFillRectangle(Display*, Drawable id, GC gc, int x, int y, unsigned width, unsigned height) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
-    Applied a(d, g, false);
-    RECT r = {x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
-    FillRect(a.hdc(), &r, static_cast<HBRUSH>(GetCurrentObject(a.hdc(), OBJ_BRUSH)));
-    return 1;
+int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned width, unsigned height) {
+    return with_gc(d, gc, false, [=](HDC hdc, _XGC*) {
+        RECT r = {x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
+        FillRect(hdc, &r, static_cast<HBRUSH>(GetCurrentObject(hdc, OBJ_BRUSH)));
+        return 1;
+    });
 }
 
 int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
@@ -432,25 +425,26 @@ int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int 
 }
 
 int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned width, unsigned height, int angle1, int angle2) {
-    Lock lock(g_mu);
-    return draw_arc(d, gc, x, y, width, height, angle1, angle2, false);
+    return with_gc(d, gc, true, [=](HDC hdc, _XGC* g) {
+        arc_or_slice(hdc, g, x, y, width, height, angle1, angle2, false);
+        return 1;
+    });
 }
 
 int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned width, unsigned height, int angle1, int angle2) {
-    Lock lock(g_mu);
-    return draw_arc(d, gc, x, y, width, height, angle1, angle2, true);
+    return with_gc(d, gc, false, [=](HDC hdc, _XGC* g) {
+        arc_or_slice(hdc, g, x, y, width, height, angle1, angle2, true);
+        return 1;
+    });
 }
 
-int XFillPolygon(Display*, Drawable id, GC gc, XPoint* points, int n, int, int mode) {
-    Lock lock(g_mu);
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g)) return 0;
+int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {
     if (!points || n < 3) return 0;
     std::vector<POINT> abs = absolute_points(points, n, mode);
-    Applied a(d, g, false);
-    Polygon(a.hdc(), abs.data(), n);
-    return 1;
+    return with_gc(d, gc, false, [&](HDC hdc, _XGC*) {
+        Polygon(hdc, abs.data(), n);
+        return 1;
+    });
 }
 
 int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y, unsigned width, unsigned height,
@@ -464,15 +458,14 @@ int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y
     return 1;
 }
 
-int draw_text(Drawable id, GC gc, int x, int y, const char* string, int length) {
-    DrawableImpl* d;
-    _XGC* g;
-    if (!target(id, gc, d, g) || !string) return 0;
+int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length) {
+    if (!string) return 0;
     std::wstring text = widen_n(string, length);
-    Applied a(d, g, false);
-    SetTextAlign(a.hdc(), TA_BASELINE);  // (x, y) starts the baseline, as in X
-    TextOutW(a.hdc(), x, y, text.c_str(), static_cast<int>(text.size()));
-    return 1;
+    return with_gc(d, gc, false, [&](HDC hdc, _XGC*) {
+        SetTextAlign(hdc, TA_BASELINE);  // (x, y) starts the baseline, as in X
+        TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
+        return 1;
+    });
 }
 
 // ---- Images ----------------------------------------------------------------------
