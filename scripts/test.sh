@@ -26,7 +26,4 @@ cmake --build "$top/build/tsan" -j "$jobs"
 trap '"$top/scripts/wine-run.sh" --stop "$top/build/win"' EXIT
 cmake -S "$top" -B "$top/build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$top/build/win" -j "$jobs"
-# Now and then (about once in 30 full runs on a loaded machine) one program
-# under wine ends at once without a word; a real failure fails twice.
-(cd "$top/build/win" && { ctest --output-on-failure -j "$jobs" --timeout 600 ||
-  ctest --rerun-failed --output-on-failure --timeout 600; })
+(cd "$top/build/win" && ctest --output-on-failure -j "$jobs" --timeout 600)

@@ -86,10 +86,15 @@ build_tree() {
 # Everything started from here runs detached and without the lock files.
 detached() { setsid "$@" </dev/null >/dev/null 2>&1 8>&- 9>&- & }
 
+# -noreset: by default an X server resets when its last client leaves, and a
+# program connecting at that moment is refused or cut off. Wine's desktop
+# process ends whenever no program uses the display, so that happens between
+# tests; a program whose display goes away ends at once, and with WINEDEBUG=-all
+# without a word (its buffered output is lost too).
 start_display() {
     local out="$state/xvfb.display"
     rm -f "$out"
-    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$out" </dev/null >/dev/null 2>&1 8>&- 9>&- &
+    setsid Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$out" </dev/null >/dev/null 2>&1 8>&- 9>&- &
     echo $! >"$state/xvfb.pid"
     for _ in $(seq 200); do
         [ -s "$out" ] && return
