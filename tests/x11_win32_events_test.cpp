@@ -394,6 +394,34 @@ TEST_F(X11Win32Events, SerialsRunOnAcrossTypesAndPendingCountsTheBurst) {
     for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].xany.serial, got[i - 1].xany.serial + 1);
 }
 
+TEST_F(X11Win32Events, WindowEventCallsPickTheirWindowsEvents) {
+    Window other = XCreateSimpleWindow(dpy, 1, 0, 0, 10, 10, 0, 0, 0);
+    HWND other_h = window_handle(dpy, other);
+    PostMessageW(other_h, WM_KEYDOWN, 'E', 1);
+    PostMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+    PostMessageW(h, WM_KEYDOWN, 'F', 1);
+    PostMessageW(other_h, WM_MOUSEMOVE, 0, MAKELPARAM(9, 9));
+    XEvent e;
+    ASSERT_TRUE(XCheckTypedWindowEvent(dpy, other, MotionNotify, &e));
+    EXPECT_EQ(e.xmotion.x, 9);
+    EXPECT_FALSE(XCheckTypedWindowEvent(dpy, other, MotionNotify, &e));
+    ASSERT_EQ(XWindowEvent(dpy, w, KeyPressMask, &e), 0);  // past the motion of w
+    EXPECT_EQ(e.xkey.keycode, static_cast<unsigned>('F'));
+    EXPECT_EQ(XPending(dpy), 2);
+    XNextEvent(dpy, &e);
+    EXPECT_EQ(e.xkey.window, other);
+    XNextEvent(dpy, &e);
+    EXPECT_EQ(e.type, MotionNotify);
+    EXPECT_EQ(e.xmotion.window, w);
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+TEST_F(X11Win32Events, ErrorHandlersAreKeptAndHandedBack) {
+    EXPECT_EQ(XSetErrorHandler(ignore_errors), nullptr);
+    EXPECT_EQ(XSetErrorHandler(nullptr), ignore_errors);
+}
+
 // XNextEvent gives the lock up while it waits, so that another thread holding
 // the display lock can finish; that thread then wakes it with a message.
 TEST_F(X11Win32Events, NextEventWaitsWithoutTheLock) {

@@ -303,6 +303,22 @@ TEST_F(X11Win32, MapStateFollowsMapAndUnmapOnScreen) {
     EXPECT_FALSE(IsWindowVisible(h));
 }
 
+TEST_F(X11Win32, MapRaisedShowsAndRaisesOnScreen) {
+    Window below = XCreateSimpleWindow(dpy, 1, 0, 0, 50, 40, 0, 0, 0);
+    Window above = XCreateSimpleWindow(dpy, 1, 0, 0, 50, 40, 0, 0, 0);
+    HWND b = window_handle(dpy, below), a = window_handle(dpy, above);
+    XMapWindow(dpy, above);
+    EXPECT_EQ(XMapRaised(dpy, below), 1);
+    EXPECT_TRUE(IsWindowVisible(b));
+    // Among the top-level windows, the raised one now comes first.
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w != a && w != b) continue;
+        EXPECT_EQ(w, b);
+        break;
+    }
+    EXPECT_EQ(XMapRaised(dpy, 999), 0);
+}
+
 TEST_F(X11Win32, ADestroyedWindowStaysADrawingTargetOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 10, 10, 0, 0, 0x000000);
     XStoreName(dpy, w, "doomed");
