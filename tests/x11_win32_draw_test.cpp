@@ -232,6 +232,28 @@ TEST_F(X11Win32Draw, FilledQuartersArePieSlicesUnlessTheModeIsChord) {
     EXPECT_LE(s.bottom, 5);
 }
 
+// A pie slice covers both of its radii, so that four quarter slices and two
+// rectangles make a rounded rectangle without a gap.
+TEST_F(X11Win32Draw, PieSlicesCoverTheirRadii) {
+    Pixmap p = canvas(24, 24);
+    ASSERT_EQ(XFillArc(dpy, p, gc, 0, 0, 20, 20, 0, 90 * 64), 1);  // centre (10, 10)
+    std::vector<std::string> rows = picture(dpy, p, 24, 24);
+    for (int y = 0; y <= 10; ++y) EXPECT_TRUE(lit(rows, 10, y)) << y << rows_text(rows);
+    for (int x = 10; x <= 20; ++x) EXPECT_TRUE(lit(rows, x, 10)) << x << rows_text(rows);
+
+    // The rounded rectangle (0, 0)-(40, 30) with radius 10, as the widgets fill it.
+    Pixmap q = canvas(44, 34);
+    XFillRectangle(dpy, q, gc, 10, 0, 20, 30);
+    XFillRectangle(dpy, q, gc, 0, 10, 40, 10);
+    XFillArc(dpy, q, gc, 0, 0, 20, 20, 90 * 64, 90 * 64);
+    XFillArc(dpy, q, gc, 20, 0, 20, 20, 0, 90 * 64);
+    XFillArc(dpy, q, gc, 0, 10, 20, 20, 180 * 64, 90 * 64);
+    XFillArc(dpy, q, gc, 20, 10, 20, 20, 270 * 64, 90 * 64);
+    rows = picture(dpy, q, 44, 34);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 10; x <= 30; ++x) EXPECT_TRUE(lit(rows, x, y)) << x << "," << y << rows_text(rows);
+}
+
 // Both ends of a tiny arc round to one pixel; it stays a short arc near its
 // start, whichever way it turns and wherever on the ellipse it lies.
 TEST_F(X11Win32Draw, ATinyArcIsNoFullEllipse) {

@@ -196,12 +196,24 @@ void arc_or_slice(HDC hdc, const _XGC* g, int x, int y, unsigned width, unsigned
         return;
     }
     if (angle2 < 0) std::swap(start, end);  // GDI goes counter-clockwise only
-    if (!fill)
+    if (!fill) {
         Arc(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
-    else if (g->arc_mode != ArcChord)
+    } else if (g->arc_mode != ArcChord) {
         Pie(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
-    else
+        // GDI's radii start half a pixel off X's centre, on the box one
+        // larger, and a vertical or horizontal one misses the centre's column
+        // or row; X's slice covers it (the rounded corners of the widgets are
+        // quarter slices beside rectangles). Slanted radii need no help.
+        int cx = x + static_cast<int>(width / 2), cy = y + static_cast<int>(height / 2);
+        for (POINT p : {start, end}) {
+            if (p.x != cx && p.y != cy) continue;
+            MoveToEx(hdc, cx, cy, nullptr);
+            LineTo(hdc, p.x, p.y);
+            SetPixelV(hdc, p.x, p.y, colorref(g->foreground));
+        }
+    } else {
         Chord(hdc, x, y, r, b, start.x, start.y, end.x, end.y);
+    }
 }
 
 // An image pixel as XGetPixel reads it; 0 outside the image.
