@@ -80,8 +80,13 @@ XMotionEvent WidgetWindow::motion(int x, int y) {
 TypedKey WidgetWindow::key(KeySym keysym) {
     fake_key_tap(dpy, keysym);
     XEvent ev{};
-    wait_window_event(dpy, win, KeyPressMask, ev);
-    return translate_key(ev.xkey);
+    TypedKey k;
+    // A Shift that the key needed comes first; the key itself is the one wanted.
+    while (wait_window_event(dpy, win, KeyPressMask, ev)) {
+        k = translate_key(ev.xkey);
+        if (!IsModifierKey(k.keysym) || IsModifierKey(keysym)) break;
+    }
+    return k;
 }
 
 XFontStruct* WidgetWindow::font() { return styles.styles[0].font; }
