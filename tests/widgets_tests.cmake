@@ -6,7 +6,7 @@ hoardix_test(widgets_rounded_geometry widgets_rounded_geometry_test.cpp)
 
 if(NOT WIN32)
   target_sources(test_support PRIVATE support/xvfb.cpp support/x_test_display.cpp support/x_input.cpp
-                 support/widget_window.cpp)
+                 support/widget_window.cpp support/window_app.cpp)
   target_link_libraries(test_support PUBLIC X11::Xtst)
 
   # Variables read once per process are checked in a fresh one.
@@ -19,6 +19,9 @@ if(NOT WIN32)
   hoardix_test(widgets_controls widgets_controls_test.cpp)
   hoardix_test(widgets_entry widgets_entry_test.cpp)
   hoardix_test(widgets_text_view widgets_text_view_test.cpp)
+  # The program's window, started for real.
+  hoardix_test(scan_window_e2e scan_window_e2e_test.cpp)
+  target_compile_definitions(scan_window_e2e PRIVATE HOARDIX_BIN="$<TARGET_FILE:hoardix>")
   foreach(t widgets_style_cache draw_retained)
     target_compile_definitions(${t} PRIVATE DRAW_ENV_PROBE="$<TARGET_FILE:draw_env_probe>")
     add_dependencies(${t} draw_env_probe)
