@@ -185,8 +185,14 @@ int main(int argc, char** argv) {
     std::printf("start-up ratio hoardix/bare (median of %d pairs; goal <= 1.5): %.3f\n", runs, median(ratios));
     std::fflush(stdout);
 
-    // 2. One full redraw, warm, against the read-back floor.
-    if (!open_window_here()) {
+    // 2. One full redraw, warm, against the read-back floor. The window's
+    // console echo goes to /dev/null.
+    int saved = dup(1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    bool opened = open_window_here();
+    dup2(saved, 1);
+    if (!opened) {
         xvfb_stop(server);
         return 1;
     }
@@ -207,20 +213,30 @@ int main(int argc, char** argv) {
 
     // 3. A scan of the bench tree from the window against the console path,
     // alternating; the reports go to /dev/null.
-    int saved = dup(1);
-    int devnull = open("/dev/null", O_WRONLY);
     g_dir_entry->set_text(tree);
     std::vector<double> console_runs, window_runs, scan_ratios;
-    for (int i = 0; i <= runs; ++i) {
-        dup2(devnull, 1);
+    auto console_scan = [&] {
         Clock::time_point t0 = Clock::now();
         print_result(logic_run({tree, "-n", "10", "--min-size", "0", "--depth", "2"}));
-        double c = seconds_since(t0);
-        t0 = Clock::now();
+        return seconds_since(t0);
+    };
+    auto window_scan = [] {
+        Clock::time_point t0 = Clock::now();
         run_gui_action();
         draw_all();
         XSync(g_display, False);
-        double w = seconds_since(t0);
+        return seconds_since(t0);
+    };
+    for (int i = 0; i <= runs; ++i) {
+        dup2(devnull, 1);
+        double c, w;
+        if (i % 2) {  // either goes first half of the time
+            w = window_scan();
+            c = console_scan();
+        } else {
+            c = console_scan();
+            w = window_scan();
+        }
         dup2(saved, 1);
         if (i == 0) continue;  // the first pair warms the caches
         console_runs.push_back(c);
