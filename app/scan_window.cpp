@@ -140,12 +140,17 @@ bool key_press(XKeyEvent& ev) {
     return g_view->on_key(keysym, text);
 }
 
-// Which entry a press in its row focuses, whatever the press hits.
+// Which entry a press in its row focuses, whatever the press hits. The
+// entry that had the keys loses its focus ring and cursor, so that only the
+// field that takes typing shows them.
 void focus_row(int x, int y) {
     if (x < 145 || x > 739) return;
     const int tops[4] = {12, 50, 88, 126};
-    for (int i = 0; i < 4; ++i)
-        if (y >= tops[i] && y <= tops[i] + 31) g_focused_entry = g_entries[i];
+    for (int i = 0; i < 4; ++i) {
+        if (y < tops[i] || y > tops[i] + 31) continue;
+        if (g_focused_entry && g_focused_entry != g_entries[i]) g_focused_entry->focused = false;
+        g_focused_entry = g_entries[i];
+    }
 }
 
 bool button_press(const XButtonEvent& ev) {
