@@ -87,7 +87,9 @@ std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit em
     for (int py = -m; py < s.height + m; ++py) {
         Srgb row = row_colour(s, py);
         uint32_t* line = out.data() + static_cast<size_t>(py + m) * static_cast<size_t>(width);
-        for (int i = 0; i < (width + 1) / 2; ++i) line[i] = line[width - 1 - i] = emit(card_pixel(s, i - m, py, row));
+        const uint32_t flat = emit(CardPixel{1.0, 0.0, row});  // what card_pixel gives the flat part
+        for (int i = 0; i < (width + 1) / 2; ++i)
+            line[i] = line[width - 1 - i] = in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row));
     }
     return out;
 }
