@@ -1,5 +1,6 @@
 #include "app/dir_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -37,4 +38,8 @@ int cmp_dir(const void* a, const void* b) {
     if (x->bytes > y->bytes) return -1;
     if (x->bytes < y->bytes) return 1;
     return 0;
+}
+
+void dirs_sort_by_size() {
+    std::stable_sort(dirs, dirs + ndirs, [](const DirEntry& a, const DirEntry& b) { return cmp_dir(&a, &b) < 0; });
 }

@@ -18,5 +18,9 @@ extern size_t capdirs;
 void dirs_clear();
 void dirs_append(const char* path, size_t path_len, int64_t bytes, long files);
 
-// qsort comparator: larger sizes first, equal sizes unordered.
+// Three-way comparison for sorting: larger sizes first (-1), equal sizes 0.
 int cmp_dir(const void* a, const void* b);
+
+// Sorts the list by cmp_dir, keeping equal sizes in list order (the order the
+// walk finished them), so that ties come out the same on every platform.
+void dirs_sort_by_size();

@@ -1,6 +1,5 @@
 // The real program on small real trees: exact output and exit status.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "tests/support/expected_usage.h"
 #include "tests/support/proc.h"
+#include "tests/support/reading_order.h"
 #include "tests/support/temp_name.h"
 #include "tests/support/temp_tree.h"
 
@@ -225,18 +225,8 @@ TEST(Cli, TreeDepthLimitsOnlyTheLines) {
     EXPECT_EQ(split_lines(p.out).size(), 2u + 6u);
 }
 
-// Reading order of a directory's subdirectories, as the walk sees them.
-std::vector<std::string> reading_order(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (struct dirent* e = d ? readdir(d) : nullptr) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-    }
-    if (d) closedir(d);
-    return names;
-}
-
+// Equal sizes keep the order the walk finished them in: here, where no
+// directory holds another, the root's reading order, in the table and the tree.
 TEST(Cli, EqualSizes) {
     TempTree t;
     const std::vector<std::pair<std::string, long>> sizes = {{"p", 100}, {"q", 100}, {"r", 300}, {"s", 100}, {"u", 300}};
@@ -246,32 +236,22 @@ TEST(Cli, EqualSizes) {
             if (s.first == n) return s.second;
         return -1L;
     };
-
-    // Table: the root first, then the two 300-byte ones, then the three 100-byte ones, in any order among equals.
-    ProcOutput p = run({"@"}, t.root());
-    EXPECT_EQ(p.status, 0);
-    std::vector<std::string> rows = split_lines(p.out);
-    ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[2], at_root("      900B        5  @", t.root()));
-    std::vector<std::string> big(rows.begin() + 3, rows.begin() + 5), small(rows.begin() + 5, rows.end());
-    std::sort(big.begin(), big.end());
-    std::sort(small.begin(), small.end());
-    std::string R = t.root();
-    EXPECT_EQ(big, (std::vector<std::string>{"      300B        1  " + R + "/r", "      300B        1  " + R + "/u"}));
-    EXPECT_EQ(small, (std::vector<std::string>{"      100B        1  " + R + "/p", "      100B        1  " + R + "/q",
-                                               "      100B        1  " + R + "/s"}));
-
-    // Tree: siblings in the order the exchange sort leaves the reading order in;
-    // that sort is not stable, so equal sizes may move.
     std::vector<std::string> order = reading_order(t.root());
     ASSERT_EQ(order.size(), sizes.size());
-    for (size_t i = 0; i + 1 < order.size(); ++i)
-        for (size_t j = i + 1; j < order.size(); ++j)
-            if (size_of(order[j]) > size_of(order[i])) std::swap(order[i], order[j]);
-    std::string expected = at_root("900B  @ (5 files)\n", t.root());
-    for (const std::string& n : order) expected += (size_of(n) == 300 ? "  300B  " : "  100B  ") + n + "/\n";
+    std::string R = t.root();
+    std::string table = "scanned " + R + ": 900 bytes (900B) in 5 files, 6 dirs\n" + kHeader + "      900B        5  " + R + "\n";
+    std::string tree = "900B  " + R + " (5 files)\n";
+    for (long size : {300L, 100L})
+        for (const std::string& n : order)
+            if (size_of(n) == size) {
+                table += "      " + std::to_string(size) + "B        1  " + R + "/" + n + "\n";
+                tree += "  " + std::to_string(size) + "B  " + n + "/\n";
+            }
+    ProcOutput p = run({"@"}, t.root());
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, table);
     p = run({"--tree", "@"}, t.root());
-    EXPECT_EQ(p.out, expected);
+    EXPECT_EQ(p.out, tree);
 }
 
 TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
