@@ -76,7 +76,10 @@ void tree_lines(Result& r, const ScanTree& t, int depth, int max_depth) {
 }  // namespace
 
 void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
-    std::stable_sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) { return t.nodes[a].bytes > t.nodes[b].bytes; });
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+        const ScanNode &x = t.nodes[a], &y = t.nodes[b];
+        return x.bytes != y.bytes ? x.bytes > y.bytes : x.name < y.name;  // names are unique among siblings
+    });
 }
 
 long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {

@@ -8,7 +8,6 @@
 
 #include "tests/support/expected_usage.h"
 #include "tests/support/proc.h"
-#include "tests/support/reading_order.h"
 #include "tests/support/temp_name.h"
 #include "tests/support/temp_tree.h"
 
@@ -225,33 +224,24 @@ TEST(Cli, TreeDepthLimitsOnlyTheLines) {
     EXPECT_EQ(split_lines(p.out).size(), 2u + 6u);
 }
 
-// Equal sizes keep the order the walk finished them in: here, where no
-// directory holds another, the root's reading order, in the table and the tree.
+// Equal sizes come in the byte order of their paths (the table) and of their
+// names (the tree), whatever order the file system lists them in.
 TEST(Cli, EqualSizes) {
     TempTree t;
-    const std::vector<std::pair<std::string, long>> sizes = {{"p", 100}, {"q", 100}, {"r", 300}, {"s", 100}, {"u", 300}};
-    for (const auto& s : sizes) t.file(s.first + "/f", s.second);
-    auto size_of = [&](const std::string& n) {
-        for (const auto& s : sizes)
-            if (s.first == n) return s.second;
-        return -1L;
-    };
-    std::vector<std::string> order = reading_order(t.root());
-    ASSERT_EQ(order.size(), sizes.size());
-    std::string R = t.root();
-    std::string table = "scanned " + R + ": 900 bytes (900B) in 5 files, 6 dirs\n" + kHeader + "      900B        5  " + R + "\n";
-    std::string tree = "900B  " + R + " (5 files)\n";
-    for (long size : {300L, 100L})
-        for (const std::string& n : order)
-            if (size_of(n) == size) {
-                table += "      " + std::to_string(size) + "B        1  " + R + "/" + n + "\n";
-                tree += "  " + std::to_string(size) + "B  " + n + "/\n";
-            }
+    for (const auto& s : std::vector<std::pair<std::string, long>>{{"s", 100}, {"u", 300}, {"p", 100}, {"r", 300}, {"q", 100}})
+        t.file(s.first + "/f", s.second);
     ProcOutput p = run({"@"}, t.root());
     EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.out, table);
+    EXPECT_EQ(p.out, at_root("scanned @: 900 bytes (900B) in 5 files, 6 dirs\n" + std::string(kHeader) +
+                                 "      900B        5  @\n"
+                                 "      300B        1  @/r\n"
+                                 "      300B        1  @/u\n"
+                                 "      100B        1  @/p\n"
+                                 "      100B        1  @/q\n"
+                                 "      100B        1  @/s\n",
+                             t.root()));
     p = run({"--tree", "@"}, t.root());
-    EXPECT_EQ(p.out, tree);
+    EXPECT_EQ(p.out, at_root("900B  @ (5 files)\n  300B  r/\n  300B  u/\n  100B  p/\n  100B  q/\n  100B  s/\n", t.root()));
 }
 
 TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {

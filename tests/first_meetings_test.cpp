@@ -3,7 +3,8 @@
 // its subdirectories are walked in reading order); every later meeting shows
 // as "0B" in the tree and has no row. The report is the same bytes whatever
 // the number of threads. Where the outcome depends on which entry a directory
-// lists first, the expected text for each order is written out.
+// lists first, the expected text for each order is written out. Equal sizes
+// come in the byte order of their paths (table) and names (tree).
 #include <gtest/gtest.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -70,12 +71,12 @@ TEST(FirstMeetings, SiblingsLinkingIntoEachOther) {
     bool x_first = read_first(R, "x", "y") == "x";
     std::string first = x_first ? "x" : "y", second = x_first ? "y" : "x";
     std::string own = x_first ? "in" : "to_x", other = x_first ? "to_y" : "in";  // 10 and 20 bytes
-    std::string table = summary(R, 30, 2, 5) + row(30, 2, R + "/" + first) + row(30, 2, R) +
+    std::string table = summary(R, 30, 2, 5) + row(30, 2, R) + row(30, 2, R + "/" + first) +
                         row(20, 1, R + "/" + first + "/" + (x_first ? other : own)) +
                         row(10, 1, R + "/" + first + "/" + (x_first ? own : other)) + row(0, 0, R + "/" + second);
     std::string tree = "30B  " + R + " (2 files)\n" + line(1, 30, first) +
                        line(2, 20, x_first ? other : own) + line(2, 10, x_first ? own : other) + line(1, 0, second);
-    for (const std::string& n : reading_order(t.path(second))) tree += line(2, 0, n);
+    tree += line(2, 0, "in") + line(2, 0, x_first ? "to_x" : "to_y");
     expect_reports(R, table, tree);
 }
 
@@ -87,13 +88,13 @@ TEST(FirstMeetings, LinkIntoADeeperLevel) {
     const std::string R = t.root();
     std::string table, tree;
     if (read_first(R, "p", "q") == "p") {
-        table = summary(R, 101, 2, 5) + row(101, 2, R) + row(100, 1, R + "/p/deep/er") + row(100, 1, R + "/p/deep") +
-                row(100, 1, R + "/p") + row(1, 1, R + "/q");
+        table = summary(R, 101, 2, 5) + row(101, 2, R) + row(100, 1, R + "/p") + row(100, 1, R + "/p/deep") +
+                row(100, 1, R + "/p/deep/er") + row(1, 1, R + "/q");
         tree = "101B  " + R + " (2 files)\n" + line(1, 100, "p") + line(2, 100, "deep") + line(3, 100, "er") +
                line(1, 1, "q") + line(2, 0, "short");
     } else {
-        table = summary(R, 101, 2, 5) + row(101, 2, R + "/q") + row(101, 2, R) + row(100, 1, R + "/q/short") +
-                row(0, 0, R + "/p/deep") + row(0, 0, R + "/p");
+        table = summary(R, 101, 2, 5) + row(101, 2, R) + row(101, 2, R + "/q") + row(100, 1, R + "/q/short") +
+                row(0, 0, R + "/p") + row(0, 0, R + "/p/deep");
         tree = "101B  " + R + " (2 files)\n" + line(1, 101, "q") + line(2, 100, "short") + line(1, 0, "p") +
                line(2, 0, "deep") + line(3, 0, "er");
     }
@@ -136,18 +137,18 @@ TEST(FirstMeetings, LadderOfTwoLinksPerLevelEndsWithEachDirectoryOnce) {
     expect_reports(R, table, tree + losers);
 }
 
-// Sizes that tie keep the order the walk finished them in: for two sibling
-// directories, the order their parent lists them.
-TEST(FirstMeetings, EqualSizesInTheWalksOrder) {
+// Two directories of 120.6K each, made in the other order than their names,
+// and a third tie between a directory and its only subdirectory.
+TEST(FirstMeetings, EqualSizesInByteOrderOfTheirNames) {
     TempTree t;
-    t.file("a/f", 123500);  // 120.6K
     t.file("b/f", 123500);
+    t.file("a/f", 123500);
+    t.file("B/in/f", 123500);  // "B" sorts before "a" and "b"
     const std::string R = t.root();
-    std::string first = read_first(R, "a", "b"), second = first == "a" ? "b" : "a";
-    std::string table = "scanned " + R + ": 247000 bytes (241.2K) in 2 files, 3 dirs\n      SIZE    FILES  DIRECTORY\n" +
-                        "    241.2K        2  " + R + "\n" + "    120.6K        1  " + R + "/" + first + "\n" +
-                        "    120.6K        1  " + R + "/" + second + "\n";
-    std::string tree = "241.2K  " + R + " (2 files)\n  120.6K  " + first + "/\n  120.6K  " + second + "/\n";
+    std::string table = "scanned " + R + ": 370500 bytes (361.8K) in 3 files, 5 dirs\n      SIZE    FILES  DIRECTORY\n" +
+                        "    361.8K        3  " + R + "\n" + "    120.6K        1  " + R + "/B\n" + "    120.6K        1  " + R +
+                        "/B/in\n" + "    120.6K        1  " + R + "/a\n" + "    120.6K        1  " + R + "/b\n";
+    std::string tree = "361.8K  " + R + " (3 files)\n  120.6K  B/\n    120.6K  in/\n  120.6K  a/\n  120.6K  b/\n";
     expect_reports(R, table, tree);
 }
 
@@ -166,8 +167,7 @@ TEST(FirstMeetings, KernelFileSystemsBelowTheRootAreNotEntered) {
     t.symlink("proc", "/proc");
     t.symlink("sys", "/sys");
     const std::string R = t.root();
-    std::string first = read_first(R, "proc", "sys"), second = first == "proc" ? "sys" : "proc";
-    expect_reports(R, summary(R, 3, 1, 1) + row(3, 1, R), "3B  " + R + " (1 files)\n" + line(1, 0, first) + line(1, 0, second));
+    expect_reports(R, summary(R, 3, 1, 1) + row(3, 1, R), "3B  " + R + " (1 files)\n" + line(1, 0, "proc") + line(1, 0, "sys"));
 }
 
 // A root on such a file system is scanned, its subdirectories on the same one too.

@@ -298,7 +298,7 @@ TEST(Walk, ManyDirectoriesAreAllListed) {
 }
 
 // Far past the size where a quadratic sort would show: largest first, equal
-// sizes in reading order.
+// sizes by name in byte order.
 TEST(Walk, TwentyThousandSiblingsInSizeOrder) {
 #ifdef _WIN32
     GTEST_SKIP() << "the order is the platform's own code on either side; making 20,000 folders under wine is slow";
@@ -309,6 +309,7 @@ TEST(Walk, TwentyThousandSiblingsInSizeOrder) {
     for (int i = 0; i < kSiblings; ++i) t.file("s" + std::to_string(i) + "/f", size_of(i));
     std::vector<std::string> order = reading_order(t.root());
     ASSERT_EQ(order.size(), static_cast<size_t>(kSiblings));
+    std::sort(order.begin(), order.end());
     std::vector<std::string> expected;
     for (long size = 100; size >= 0; --size)
         for (const std::string& n : order)
