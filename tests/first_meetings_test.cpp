@@ -143,12 +143,12 @@ TEST(FirstMeetings, EqualSizesInByteOrderOfTheirNames) {
     TempTree t;
     t.file("b/f", 123500);
     t.file("a/f", 123500);
-    t.file("B/in/f", 123500);  // "B" sorts before "a" and "b"
+    t.file("Z/in/f", 123500);  // in byte order "Z" comes before "a"
     const std::string R = t.root();
     std::string table = "scanned " + R + ": 370500 bytes (361.8K) in 3 files, 5 dirs\n      SIZE    FILES  DIRECTORY\n" +
-                        "    361.8K        3  " + R + "\n" + "    120.6K        1  " + R + "/B\n" + "    120.6K        1  " + R +
-                        "/B/in\n" + "    120.6K        1  " + R + "/a\n" + "    120.6K        1  " + R + "/b\n";
-    std::string tree = "361.8K  " + R + " (3 files)\n  120.6K  B/\n    120.6K  in/\n  120.6K  a/\n  120.6K  b/\n";
+                        "    361.8K        3  " + R + "\n" + "    120.6K        1  " + R + "/Z\n" + "    120.6K        1  " + R +
+                        "/Z/in\n" + "    120.6K        1  " + R + "/a\n" + "    120.6K        1  " + R + "/b\n";
+    std::string tree = "361.8K  " + R + " (3 files)\n  120.6K  Z/\n    120.6K  in/\n  120.6K  a/\n  120.6K  b/\n";
     expect_reports(R, table, tree);
 }
 
