@@ -1,5 +1,6 @@
 #include "app/first_meetings.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -11,13 +12,12 @@ const uint32_t kNone = UINT32_MAX;
 // or kNone when c enters nothing. True when some content moves.
 bool choose(const ScanTree& t, std::vector<uint32_t>& content) {
     const std::vector<ScanNode>& nodes = t.nodes;
+    // Without a second way into any directory, every one is read where it is met.
+    if (std::none_of(nodes.begin(), nodes.end(), [](const ScanNode& n) { return n.met; })) return false;
     std::unordered_map<DirId, uint32_t, DirIdHash> read_at;
-    bool any_met = false;
-    for (uint32_t i = 0; i < nodes.size(); ++i) {
+    read_at.reserve(nodes.size());
+    for (uint32_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].opened) read_at.emplace(nodes[i].id, i);
-        any_met = any_met || nodes[i].met;
-    }
-    if (!any_met) return false;
     content.assign(nodes.size(), kNone);
     std::vector<bool> owned(nodes.size(), false);
     content[0] = 0;

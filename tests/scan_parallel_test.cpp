@@ -35,6 +35,17 @@ std::vector<std::string> describe(const ScanTree& t) {
     return out;
 }
 
+// Runs body in a forked child (where limits and identities may change) and
+// returns its exit status; 77 by convention means it could not set itself up.
+int status_in_child(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(body());
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
 // Every node once, children contiguous and after their parent.
 void expect_well_formed(const ScanTree& t) {
     std::vector<int> seen(t.nodes.size(), 0);
@@ -226,23 +237,18 @@ TEST(ParallelScan, UnreadableSubtreesMatchSequential) {
     chmod(t.path("locked").c_str(), 0000);
     chmod(t.path("listonly").c_str(), 0644);
     chmod(t.path("searchonly").c_str(), 0311);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    int status = status_in_child([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 77;
         std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
         bool locked_unread = std::find(want.begin(), want.end(), t.path("locked") + " unread 0 0 0") != want.end();
         bool same = true;
         for (int threads : {2, 5})
             for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), threads)) == want;
-        _exit(!locked_unread ? 3 : same ? 0 : 1);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot drop privileges";
-    EXPECT_NE(WEXITSTATUS(st), 3) << "the locked directory was read: privileges were not dropped";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "parallel and sequential scans differ";
+        return !locked_unread ? 3 : same ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_NE(status, 3) << "the locked directory was read: privileges were not dropped";
+    EXPECT_EQ(status, 0) << "parallel and sequential scans differ";
 }
 
 // Many readers on a deep and wide tree under a tight descriptor limit: the
@@ -252,22 +258,17 @@ TEST(ParallelScan, StaysWithinItsDescriptorBudget) {
     build_deep(t);
     build_wide(t);
     std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    int status = status_in_child([&] {
         struct rlimit lim = {64, 64};
-        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(77);
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) return 77;
         ScanOptions opt;
         opt.max_open_dirs = 40;
         bool same = true;
         for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), 8, opt)) == want;
-        _exit(same ? 0 : 1);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "the scan under a descriptor limit differs";
+        return same ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_EQ(status, 0) << "the scan under a descriptor limit differs";
 }
 
 // Unset or not a positive number: the cores this process may run on, at most
@@ -292,21 +293,16 @@ TEST(ParallelScan, ThreadCountComesFromTheEnvironment) {
     }
     unsetenv("HOARDIX_THREADS");
     if (cores < 2) return;
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    int status = status_in_child([&] {
         cpu_set_t two;
         CPU_ZERO(&two);
         for (int cpu = 0, n = 0; n < 2; ++cpu)
             if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++n;
-        if (sched_setaffinity(0, sizeof two, &two) != 0) _exit(77);
-        _exit(scan_thread_count() == 2 ? 0 : 1);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot change the affinity";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "held to two cores, the default is not 2";
+        if (sched_setaffinity(0, sizeof two, &two) != 0) return 77;
+        return scan_thread_count() == 2 ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot change the affinity";
+    EXPECT_EQ(status, 0) << "held to two cores, the default is not 2";
 }
 
 // Links back to an ancestor are opened to be recognised, and must be closed
@@ -317,11 +313,9 @@ TEST(ParallelScan, LinksToAnAncestorLeaveNoDescriptorOpen) {
         t.dir("d" + std::to_string(i));
         for (int j = 0; j < 5; ++j) t.symlink("d" + std::to_string(i) + "/u" + std::to_string(j), "..");
     }
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    int status = status_in_child([&] {
         struct rlimit lim = {40, 40};
-        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(77);
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) return 77;
         ScanOptions opt;
         opt.max_open_dirs = 16;
         for (int threads : {1, 4}) {
@@ -331,17 +325,14 @@ TEST(ParallelScan, LinksToAnAncestorLeaveNoDescriptorOpen) {
             long read = std::count_if(d.begin(), d.end(), [](const std::string& l) { return l.find(" read ") != std::string::npos; });
             int after = open("/dev/null", O_RDONLY);
             close(after);
-            if (d.size() != 1 + 30 + 150 || read != 31) _exit(1);
-            if (after != before) _exit(2);
+            if (d.size() != 1 + 30 + 150 || read != 31) return 1;
+            if (after != before) return 2;
         }
-        _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
-    EXPECT_NE(WEXITSTATUS(st), 1) << "directories were not read: descriptors ran out";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "a descriptor was left open";
+        return 0;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_NE(status, 1) << "directories were not read: descriptors ran out";
+    EXPECT_EQ(status, 0) << "a descriptor was left open";
 }
 
 ProcOptions threads_env(const char* n) {
