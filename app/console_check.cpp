@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/text_format.h"
+#include "base/exit_status.h"
 #include "framework/ql_options.h"
 
 namespace {
@@ -12,7 +13,7 @@ const char* const gui_opts[] = {"--theme", "--geometry", "--fullscreen", "--scre
 
 bool fail(Result& r, std::string msg) {
     r.err.push_back(std::move(msg));
-    r.rc = 2;
+    r.rc = kExitUsage;
     return true;
 }
 

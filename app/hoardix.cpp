@@ -14,6 +14,7 @@
 #include "app/scan_window.h"
 #include "app/selftest.h"
 #include "archive/kelvo_commands.h"
+#include "base/exit_status.h"
 #include "framework/ql_options.h"
 
 // A console report, with a progress line on a terminal while the scan runs.
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
                                   "app options: --kelvo --depth --logic --min-size --selftest --tree "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
-    if (parsed == 1) return 0;
-    if (parsed == 2) return 2;
+    if (parsed == kQlParseDone) return kExitOk;
+    if (parsed == kQlParseUsage) return kExitUsage;
     g_theme = g_opts.theme;
 
     static std::vector<char*> ql_rest;
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(cmd, "run") == 0) return report_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
         std::fputs("hoardix: unknown logic command\n", stderr);
-        return 2;
+        return kExitUsage;
     }
     if (count == 1 && std::getenv("DISPLAY")) return gui_main();
 

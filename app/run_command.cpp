@@ -8,6 +8,7 @@
 #include "app/selftest.h"
 #include "app/text_format.h"
 #include "app/walk.h"
+#include "base/exit_status.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ Result logic_run(const std::vector<std::string>& args) {
             min_size = parse_size(a[++i].c_str());
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
-            r.rc = 2;
+            r.rc = kExitUsage;
             return r;
         } else {
             path = s;
@@ -98,7 +99,7 @@ Result logic_run(const std::vector<std::string>& args) {
 
     long files = 0;
     long long total = walk(r, path.c_str(), &files, 0, depth, tree);
-    if (ndirs > 1) std::qsort(dirs, ndirs, sizeof(DirEntry), cmp_dir);
+    dirs_sort_by_size();
     if (!tree) table(r, path, total, files, top, min_size);
     return r;
 }

@@ -10,6 +10,7 @@
 #include "app/text_format.h"
 #include "app/walk.h"
 #include "base/dir_ops.h"
+#include "base/exit_status.h"
 #include "base/temp_dir.h"
 
 // Writes size bytes of 'x' in blocks of at most 1000; a file that cannot be
@@ -33,7 +34,7 @@ Result selftest_result() {
     std::string tmp;
     if (!make_temp_dir("/tmp/hoardix-test-XXXXXX", tmp)) {
         r.err.push_back(fmt("mkdtemp: %s", std::strerror(errno)));
-        r.rc = 1;
+        r.rc = kExitFailure;
         return r;
     }
     make_dir(tmp + "/big", 0755);
@@ -48,7 +49,7 @@ Result selftest_result() {
         r.out.push_back(fmt("FAIL: total %lld < 50000", total));
         ok = false;
     }
-    if (ndirs > 1) std::qsort(dirs, ndirs, sizeof(DirEntry), cmp_dir);
+    dirs_sort_by_size();
     const DirEntry* top = ndirs >= 2 ? &dirs[1] : ndirs == 1 ? &dirs[0] : nullptr;
     std::string top_path = top ? top->path : "?";
     long long top_bytes = top ? top->bytes : -1;
@@ -58,7 +59,7 @@ Result selftest_result() {
     }
     remove_tree(tmp);
     if (ok) r.out.push_back(fmt("selftest: PASS (total=%lld, top=%s)", total, top_path.c_str()));
-    r.rc = ok ? 0 : 1;
+    r.rc = ok ? kExitOk : kExitFailure;
     return r;
 }
 
@@ -67,7 +68,7 @@ Result mock_result() {
     if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp)) {
         Result r;
         r.out.push_back("example: could not create temp dir");
-        r.rc = 1;
+        r.rc = kExitFailure;
         return r;
     }
     static const char* const kDirs[] = {"big", "small", "sub", "sub/deep"};

@@ -11,3 +11,5 @@ bool make_temp_dir(const char* templ, std::string& out) {
     out = buf.data();
     return true;
 }
+
+std::string placed_temp_path(const std::string& path) { return path; }

@@ -10,7 +10,7 @@
 #include "base/utf16_win32.h"
 
 // A real Windows machine has no \tmp: "/tmp/" stands for the system's temporary folder.
-static std::string place_template(const std::string& templ) {
+std::string placed_temp_path(const std::string& templ) {
     static const std::string kTmp = "/tmp/";
     if (templ.compare(0, kTmp.size(), kTmp) != 0) return templ;
     wchar_t buf[MAX_PATH + 1];
@@ -23,7 +23,7 @@ static std::string place_template(const std::string& templ) {
 
 // No mkdtemp here: digits from the tick count and the process id, up to 100 tries.
 bool make_temp_dir(const char* templ, std::string& out) {
-    std::string base = place_template(templ);
+    std::string base = placed_temp_path(templ);
     if (base.size() < 6 || base.compare(base.size() - 6, 6, "XXXXXX") != 0) {
         errno = EINVAL;
         return false;

@@ -56,7 +56,7 @@ struct Parser {
     int fail(const std::string& msg) const {
         std::string usage = ql_options_usage(app_name, app_usage, value_names);
         std::fprintf(stderr, "error: %s\n%s", msg.c_str(), usage.c_str());
-        return 2;
+        return kQlParseUsage;
     }
 
     // The text after the first "=", or else the next argument whatever it is.
@@ -133,20 +133,20 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
             break;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             std::fputs(ql_options_usage(app_name, app_usage, value_names).c_str(), stdout);
-            return 1;
+            return kQlParseDone;
         } else if (std::strcmp(a, "--version") == 0) {
             std::printf("%s %s\n", app_name, app_version);
-            return 1;
+            return kQlParseDone;
         } else if (ql_option_matches(a, "--theme")) {
             if (a[7] == '=') {
                 v = a + 8;
             } else if (p.i + 1 >= argc || std::strncmp(argv[p.i + 1], "--", 2) == 0) {
                 print_theme_list(stdout);
-                return 1;
+                return kQlParseDone;
             } else {
                 v = argv[++p.i];
             }
-            if (!select_theme(v, out)) return 2;
+            if (!select_theme(v, out)) return kQlParseUsage;
         } else if (ql_option_matches(a, "--geometry")) {
             if (!p.value(v)) return p.fail("--geometry needs WxH");
             if (!parse_geometry(v, out.width, out.height))
@@ -186,12 +186,12 @@ int ql_options_parse(int argc, char** argv, const char* app_name, const char* ap
 
     if (!out.theme) {
         const char* env = std::getenv("QUILLET_THEME");
-        if (env && *env && !select_theme(env, out)) return 2;
+        if (env && *env && !select_theme(env, out)) return kQlParseUsage;
     }
     if (out.prerender || out.render_mode == "prerender")
         xf::render_mode_state() = xf::kRenderRetained;
     else if (!out.render_mode.empty())
         xf::render_mode_state() = render_mode_code(out.render_mode);
     ql_apply_design(out.theme);
-    return 0;
+    return kQlParseGoOn;
 }

@@ -22,6 +22,11 @@ struct QlOptions {
 
 // Returns 0 to go on, 1 after printing help, version or the theme list
 // (exit 0), 2 after printing a usage error (exit 2).
+// What ql_options_parse tells its caller.
+constexpr int kQlParseGoOn = 0;   // g_opts is filled; the application runs
+constexpr int kQlParseDone = 1;   // help, version or the theme list was printed: exit with success
+constexpr int kQlParseUsage = 2;  // a usage error was printed: exit with the usage status
+
 int ql_options_parse(int argc, char** argv, const char* app_name, const char* app_version,
                      const char* app_usage, const std::vector<std::string>& app_options,
                      const std::vector<std::string>& value_names, QlOptions& out);

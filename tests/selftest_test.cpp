@@ -63,7 +63,7 @@ TEST(ExampleData, ReportLinesExactly) {
     // The list still names the real temporary directory, which must be gone.
     ASSERT_EQ(ndirs, 5u);
     std::string root = dirs[0].path;
-    EXPECT_TRUE(is_temp_dir_name(root, "/tmp/hoardix-mock-")) << root;
+    EXPECT_TRUE(is_temp_dir_name(root, placed_temp_path("/tmp/hoardix-mock-"))) << root;
     EXPECT_FALSE(exists(root)) << root;
 }
 

@@ -1,8 +1,7 @@
 # Tests of the drawing layer (widgets/). The pure arithmetic is tested on
 # every platform; whatever draws runs against a private Xvfb on Linux only,
 # until the Windows build serves those Xlib calls.
-hoardix_test(draw_card_pixels draw_card_pixels_test.cpp)
-hoardix_test(widgets_rounded_geometry widgets_rounded_geometry_test.cpp)
+hoardix_test(widgets_pure_test card_render_test.cpp rounded_geometry_test.cpp)
 
 if(NOT WIN32)
   target_sources(test_support PRIVATE support/xvfb.cpp support/x_test_display.cpp support/x_input.cpp
@@ -13,16 +12,13 @@ if(NOT WIN32)
   add_executable(draw_env_probe draw_env_probe.cpp)
   target_link_libraries(draw_env_probe PRIVATE hoardix_widgets)
 
-  hoardix_test(widgets_style_cache widgets_style_cache_test.cpp)
-  hoardix_test(draw_x_paint draw_x_paint_test.cpp)
-  hoardix_test(draw_retained draw_retained_test.cpp)
-  hoardix_test(widgets_controls widgets_controls_test.cpp)
-  hoardix_test(widgets_entry widgets_entry_test.cpp)
-  hoardix_test(widgets_text_view widgets_text_view_test.cpp)
-  # The program's window, started for real.
-  hoardix_test(scan_window_e2e scan_window_e2e_test.cpp)
-  target_compile_definitions(scan_window_e2e PRIVATE HOARDIX_BIN="$<TARGET_FILE:hoardix>")
-  foreach(t widgets_style_cache draw_retained)
+  hoardix_test(widgets_style_test style_test.cpp draw_cache_test.cpp fit_text_test.cpp)
+  hoardix_test(widgets_paint_test card_draw_test.cpp rounded_draw_test.cpp)
+  hoardix_test(widgets_retained_test retained_scene_test.cpp)
+  hoardix_test(widgets_controls_test button_test.cpp label_test.cpp check_button_test.cpp)
+  hoardix_test(widgets_entry_test entry_test.cpp)
+  hoardix_test(widgets_text_view_test text_view_test.cpp)
+  foreach(t widgets_style_test widgets_retained_test)
     target_compile_definitions(${t} PRIVATE DRAW_ENV_PROBE="$<TARGET_FILE:draw_env_probe>")
     add_dependencies(${t} draw_env_probe)
   endforeach()

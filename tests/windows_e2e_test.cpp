@@ -1,10 +1,12 @@
 // The real hoardix.exe on real trees, under a real Win32 (wine in CI).
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "base/utf16_win32.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
@@ -88,8 +90,15 @@ TEST(WindowsE2E, SelftestPasses) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> lines = split_lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(selftest: PASS \(total=50100, top=/tmp/hoardix-test-[0-9]{6}/big\))")))
+    // A real Windows machine has no \\tmp: the tree goes to the system's temporary folder.
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+    ASSERT_GT(n, 0u);
+    std::string temp = wide_to_utf8(std::wstring(buf, n));
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(selftest: PASS \(total=50100, top=(.*)hoardix-test-[0-9]{6}/big\))")))
         << lines[0];
+    EXPECT_EQ(lines[0].find("top=" + temp + "hoardix-test-"), std::string("selftest: PASS (total=50100, ").size())
+        << lines[0] << " in " << temp;
 }
 
 // Far past the 260 characters of a classic Windows path, both below the root
@@ -143,7 +152,7 @@ TEST(WindowsE2E, NamesAreUtf8BelowAndAsTheRoot) {
     EXPECT_EQ(lines[0], "scanned " + t.path(name) + ": 2048 bytes (2.0K) in 1 files, 1 dirs");
 }
 
-TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
+TEST(WindowsE2E, LinksLeadIntoEachDirectoryOnce) {
     TempTree t;
     t.file("a/b/f.bin", 300);
     try {
@@ -157,8 +166,8 @@ TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = split_lines(r.out);
     ASSERT_FALSE(lines.empty());
-    // g.bin twice (through link-target and through the link), f.bin once; "up" is cut.
-    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 440 bytes (440B) in 3 files, 5 dirs") << r.out;
+    // link-target is entered once, through whichever way the walk meets first; "up" is cut.
+    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 370 bytes (370B) in 2 files, 4 dirs") << r.out;
 }
 
 }  // namespace

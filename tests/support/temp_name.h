@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "base/temp_dir.h"
+
 // True when path is prefix followed by exactly six letters or digits, the
 // way mkdtemp fills in "XXXXXX".
 inline bool is_temp_dir_name(const std::string& path, const std::string& prefix) {
@@ -21,5 +23,5 @@ inline std::string selftest_pass_dir(const std::string& line) {
         line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
         return "";
     std::string dir = line.substr(head.size(), line.size() - head.size() - tail.size());
-    return is_temp_dir_name(dir, "/tmp/hoardix-test-") ? dir : "";
+    return is_temp_dir_name(dir, placed_temp_path("/tmp/hoardix-test-")) ? dir : "";
 }
