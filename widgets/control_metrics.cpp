@@ -45,28 +45,27 @@ static unsigned long pixel_of(Display* dpy, int screen, Srgb c) {
     return alloc_color_cached(dpy, screen, c.r, c.g, c.b);
 }
 
-SStyle with_text(const SStyle& style, Display* dpy, int screen, Srgb text) {
+// A copy of the style with one colour and its pixel replaced.
+static SStyle recoloured(const SStyle& style, Display* dpy, int screen, Srgb SStyle::*colour,
+                         unsigned long SStyle::*pixel, Srgb c) {
     SStyle s = style;
-    s.text = text;
-    s.text_pixel = pixel_of(dpy, screen, text);
+    s.*colour = c;
+    s.*pixel = pixel_of(dpy, screen, c);
     s.valid = true;
     return s;
+}
+
+SStyle with_text(const SStyle& style, Display* dpy, int screen, Srgb text) {
+    return recoloured(style, dpy, screen, &SStyle::text, &SStyle::text_pixel, text);
 }
 
 SStyle with_face(const SStyle& style, Display* dpy, int screen, Srgb bg) {
-    SStyle s = style;
-    s.bg = bg;
-    s.bg_pixel = pixel_of(dpy, screen, bg);
-    s.valid = true;
-    return s;
+    return recoloured(style, dpy, screen, &SStyle::bg, &SStyle::bg_pixel, bg);
 }
 
 SStyle with_outline(const SStyle& style, Display* dpy, int screen, Srgb border, int width) {
-    SStyle s = style;
-    s.border = border;
-    s.border_pixel = pixel_of(dpy, screen, border);
+    SStyle s = recoloured(style, dpy, screen, &SStyle::border, &SStyle::border_pixel, border);
     s.border_width = width;
-    s.valid = true;
     return s;
 }
 
