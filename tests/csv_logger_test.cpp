@@ -40,10 +40,10 @@ protected:
 
     // "YYYY-MM-DDTHH:MM:SSZ," at the start of line becomes "T,".
     std::string stamp_free(const std::string& line) const {
-        const std::string shape = "dddd-dd-ddTdd:dd:ddZ,";
+        const std::string shape = "####-##-##T##:##:##Z,";
         if (line.size() < shape.size()) return line;
         for (size_t i = 0; i < shape.size(); ++i)
-            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) return line;
+            if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) return line;
         std::tm tm{};
         tm.tm_year = std::stoi(line.substr(0, 4)) - 1900;
         tm.tm_mon = std::stoi(line.substr(5, 2)) - 1;
