@@ -177,6 +177,19 @@ TEST_F(Sampler, SigtermUnderFastSamplingLeavesOnlyWholeRows) {
     EXPECT_GE(r.samples, 60);
 }
 
+// The signal wakes the sampler from its wait instead of being noticed an interval later.
+TEST_F(Sampler, SignalCutsALongWaitShort) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "100000"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_EQ(r.samples, 1);
+}
+
 TEST_F(Sampler, ClosingTheWindowWritesOneShutdownRow) {
     const std::string log = tree_.path("l.csv");
     LiveProc p;
