@@ -236,7 +236,11 @@ TEST_F(Sampler, MissedSamplesAreSkipped) {
     const long long stopped = monotonic_ms();
     wait_until([&] { return monotonic_ms() >= stopped + 4500; }, kGenerousMs);  // four samples fall due
     p.signal(SIGCONT);
-    ASSERT_TRUE(wait_until([&] { return samples(log) > before; }, kGenerousMs));
+    if (!wait_until([&] { return samples(log) > before; }, kGenerousMs)) {
+        p.signal(SIGKILL);
+        p.finish(kGenerousMs);
+        FAIL() << "no row after resuming; the log:\n" << read_file_bytes(log) << "standard error:\n" << p.err();
+    }
     p.signal(SIGTERM);
     EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
     LogRead r = read_log(log);
