@@ -188,6 +188,19 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     EXPECT_TRUE(changes_from(kSummary, summary));
 }
 
+TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
+    tree.file("caf\xc3\xa9/d.bin", 700);
+    start({});
+    const std::string mock = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(mock));
+    Pixels summary = settled(kSummary);
+    click(95, 219);
+    const std::string report = console_report({});
+    ASSERT_NE(report.find("./caf\xc3\xa9"), std::string::npos) << report;
+    ASSERT_TRUE(output_is(mock + report)) << app->out();
+    EXPECT_TRUE(changes_from(kSummary, summary));
+}
+
 TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
     struct Case {
         std::vector<std::string> args;
