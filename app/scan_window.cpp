@@ -272,6 +272,7 @@ int gui_event_loop() {
             break;
         case ClientMessage:
             if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) {
+                ql_common_display_closing();  // a capture still due must not meet a closed display
                 XCloseDisplay(g_display);
                 delete g_styles;
                 g_styles = nullptr;

@@ -37,6 +37,10 @@ void on_stop_signal(int sig) {
 #endif
 }
 
+// Held for a whole capture; the main thread takes it before it closes the display.
+std::mutex g_display_mu;
+bool g_display_closed = false;
+
 void write_sample() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     if (!g_logger.is_open()) return;  // closed by the exit handler under us
@@ -49,6 +53,12 @@ void write_sample() {
 }
 
 [[noreturn]] void capture_and_end(Display* display, Window window, const QlCommonSettings& s) {
+    std::unique_lock<std::mutex> open(g_display_mu);
+    if (g_display_closed) {
+        // The window was closed first: the main thread is ending the process.
+        open.unlock();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     std::string err;
     XLockDisplay(display);
     bool ok = ql_screenshot_window(display, window, 0, 0, s.screenshot, err);
@@ -92,6 +102,11 @@ void ql_common_thread(Display* display, Window window, QlCommonSettings s) {
         const double wait_ms = wait * 1000.0 + 1.0;
         ql_wake_pipe_wait(g_ql_wait[0], wait_ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(wait_ms));
     }
+}
+
+void ql_common_display_closing() {
+    std::lock_guard<std::mutex> lock(g_display_mu);
+    g_display_closed = true;
 }
 
 void ql_start_common(Display* display, Window window, const QlOptions& opts, const char* app_name) {

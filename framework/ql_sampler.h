@@ -32,6 +32,11 @@ struct QlCommonSettings {
 // The display must have been prepared with XInitThreads.
 void ql_start_common(Display* display, Window window, const QlOptions& opts, const char* app_name);
 
+// Call before closing the display given to ql_start_common: a capture still
+// to come is dropped (the window is gone), one under way finishes first and
+// ends the process itself.
+void ql_common_display_closing();
+
 // The thread's routine. Never returns: it ends the process after a signal
 // (status 0), after a capture (0, or 1 when it failed), always after the
 // log's shutdown row; or the process ends under it.

@@ -237,9 +237,13 @@ TEST_F(Sampler, MissedSamplesAreSkipped) {
     wait_until([&] { return monotonic_ms() >= stopped + 4500; }, kGenerousMs);  // four samples fall due
     p.signal(SIGCONT);
     if (!wait_until([&] { return samples(log) > before; }, kGenerousMs)) {
+        // Where its threads wait, before it goes.
+        ProcOutput ps = run_program("sh", {"-c", "for t in /proc/" + std::to_string(p.pid()) + "/task/*; do "
+                                               "grep State $t/status; cat $t/wchan; echo; cat $t/syscall; done"});
         p.signal(SIGKILL);
         p.finish(kGenerousMs);
-        FAIL() << "no row after resuming; the log:\n" << read_file_bytes(log) << "standard error:\n" << p.err();
+        FAIL() << "no row after resuming; the log:\n" << read_file_bytes(log) << "standard error:\n" << p.err()
+               << "threads:\n" << ps.out;
     }
     p.signal(SIGTERM);
     EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
