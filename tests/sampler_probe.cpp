@@ -7,7 +7,8 @@
 // window without the marker rectangle. "busy" makes the main thread use the
 // display connection without pause while the sampler runs. The window is
 // 200x150 unless --geometry says otherwise. "ready" on standard output once
-// the window is mapped and drawn; a line "close" on standard input closes it.
+// the window is mapped and drawn; a line "close" on standard input closes it,
+// "close-slowly" closes the display and then waits three seconds before it ends.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
         char line[64];
         ssize_t n = read(0, line, sizeof line - 1);
         if (n <= 0) fds[1].fd = -1;  // no one to say "close": run until the sampler ends it
+        if (n > 0 && std::strncmp(line, "close-slowly", 12) == 0) {
+            // The display goes first and the process lives on past the capture's due time.
+            ql_common_display_closing();
+            XCloseDisplay(dpy);
+            sleep(3);
+            return 0;
+        }
         if (n > 0 && std::strncmp(line, "close", 5) == 0) break;
     }
     // The way the window's loop ends: the exit handlers write the log's last row.

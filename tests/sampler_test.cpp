@@ -200,6 +200,21 @@ TEST_F(Sampler, ClosingTheWindowWritesOneShutdownRow) {
     expect_whole_log(read_log(log));
 }
 
+// Closed before the capture is due, the display is not used again; had the
+// capture come first, it ended the process as usual.
+TEST_F(Sampler, CaptureDueAfterTheDisplayClosedIsDropped) {
+    const std::string shot = tree_.path("s.png");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--screenshot", shot}));
+    p.send("close-slowly\n");
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    struct stat st;
+    if (stat(shot.c_str(), &st) == 0)
+        EXPECT_EQ(p.err(), "screenshot written to " + shot + "\n");
+    else
+        EXPECT_EQ(p.err(), "");
+}
+
 TEST_F(Sampler, AppendsToItsOwnLogAcrossRuns) {
     const std::string log = tree_.path("l.csv");
     for (int run = 0; run < 2; ++run) {
