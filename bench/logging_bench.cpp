@@ -44,6 +44,8 @@ int child(const std::string& tree, const std::string& log, const std::string& re
         g_opts.logging = log;
         g_opts.interval = 0.05;
     }
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);  // the console echo of the launch example and of the reports
     if (!gui_open()) return 1;
     XEvent ev;
     do XNextEvent(g_display, &ev);
@@ -51,8 +53,6 @@ int child(const std::string& tree, const std::string& log, const std::string& re
     draw_all();
     XSync(g_display, False);
 
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);  // the reports' console echo
     g_dir_entry->set_text(tree);
     std::vector<double> runs;
     for (int i = 0; i <= kScansPerProcess; ++i) {
