@@ -3,10 +3,9 @@
 // window without a log, each in a process of its own on a private Xvfb,
 // the two alternating. Goal: a ratio of at most 1.05.
 //   logging_bench [RUNS]
-// Environment: BENCH_TREE (default build/bench-tree, made when missing).
+// Environment: BENCH_TREE (default: a tree made by make_bench_tree for this run).
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "app/gui_actions.h"
 #include "app/scan_window.h"
 #include "app/window_widgets.h"
+#include "base/dir_ops.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -82,35 +82,28 @@ double timed_child(const char* self, const std::string& tree, const std::string&
     return t;
 }
 
-std::string bench_tree(const char* self) {
-    const char* env = std::getenv("BENCH_TREE");
-    std::string tree = env ? env : std::string(HOARDIX_SOURCE_DIR) + "/build/bench-tree";
-    struct stat st;
-    if (stat(tree.c_str(), &st) != 0) {
-        std::string make = std::string(MAKE_BENCH_TREE_BIN) + " " + tree + " >/dev/null";
-        if (std::system(make.c_str()) != 0) {
-            std::fprintf(stderr, "%s: cannot make %s\n", self, tree.c_str());
-            return std::string();
-        }
-    }
-    return tree;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return child(argv[2], argv[3], argv[4]);
     int runs = argc > 1 ? std::atoi(argv[1]) : 7;
     if (runs <= 0) runs = 7;
-    std::string tree = bench_tree(argv[0]);
-    if (tree.empty()) return 1;
     char scratch[] = "/tmp/hoardix-logging-bench-XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     const std::string dir = scratch, log = dir + "/l.csv", result = dir + "/result";
+    // The given tree, or a fresh one of the usual shape for this run.
+    const char* given = std::getenv("BENCH_TREE");
+    const std::string tree = given && *given ? given : dir + "/tree";
+    if (!(given && *given) && std::system((std::string(MAKE_BENCH_TREE_BIN) + " " + tree + " >/dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "logging_bench: cannot make %s\n", tree.c_str());
+        remove_tree(dir);
+        return 1;
+    }
     XvfbServer server;
     std::string error;
     if (!xvfb_start(server, "800x600x24", error)) {
         std::fprintf(stderr, "logging_bench: %s\n", error.c_str());
+        remove_tree(dir);
         return 1;
     }
     setenv("DISPLAY", server.name().c_str(), 1);
@@ -129,6 +122,7 @@ int main(int argc, char** argv) {
         if (p <= 0 || l <= 0) {
             std::fprintf(stderr, "logging_bench: a window run failed\n");
             xvfb_stop(server);
+            remove_tree(dir);
             return 1;
         }
         plain.push_back(p);
@@ -143,8 +137,6 @@ int main(int argc, char** argv) {
                 median(logged) * 1e3, median(plain) * 1e3, runs, kScansPerProcess, n);
     std::printf("scan ratio logging/plain (median of %d pairs; goal <= 1.05): %.3f\n", runs, median(ratios));
     xvfb_stop(server);
-    std::remove(log.c_str());
-    std::remove(result.c_str());
-    rmdir(scratch);
+    remove_tree(dir);
     return 0;
 }
