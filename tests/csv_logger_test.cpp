@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -12,7 +14,8 @@
 #include <vector>
 
 #include "framework/ql_csv_logger.h"
-#include "tests/support/png_decode.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/posix_env.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
@@ -27,8 +30,13 @@ class CsvLog : public ::testing::Test {
 protected:
     void SetUp() override {
         // A zone far from UTC, so that local time shows.
+#ifdef _WIN32
+        setenv("TZ", "PST8PDT", 1);
+        _tzset();
+#else
         setenv("TZ", "America/Los_Angeles", 1);
         tzset();
+#endif
         before_ = std::time(nullptr);
     }
 
@@ -51,7 +59,11 @@ protected:
         tm.tm_hour = std::stoi(line.substr(11, 2));
         tm.tm_min = std::stoi(line.substr(14, 2));
         tm.tm_sec = std::stoi(line.substr(17, 2));
+#ifdef _WIN32
+        std::time_t t = _mkgmtime(&tm);
+#else
         std::time_t t = timegm(&tm);
+#endif
         if (t < before_ || t > std::time(nullptr)) return "stamp out of range: " + line;
         return "T," + line.substr(shape.size());
     }
@@ -127,10 +139,16 @@ TEST_F(CsvLog, FileThatCannotBeOpenedGivesTheSystemsReason) {
     QlCsvLogger log;
     std::string err;
     EXPECT_FALSE(log.open(path, "hoardix", kNames, err));
-    EXPECT_EQ(err, "cannot open logging file " + path + ": Not a directory");
+#ifdef _WIN32
+    const char* reason = "No such file or directory";  // Windows reports a file in the way as a missing path
+#else
+    const char* reason = "Not a directory";
+#endif
+    EXPECT_EQ(err, "cannot open logging file " + path + ": " + reason);
     EXPECT_FALSE(log.is_open());
 }
 
+#ifndef _WIN32
 // The error text of an open by user nobody, in a child process.
 std::string open_as_nobody(const std::string& path) {
     int fds[2];
@@ -169,6 +187,7 @@ TEST_F(CsvLog, DirectoryThatCannotBeCreatedGivesTheSystemsReason) {
     struct stat sb;
     EXPECT_NE(stat(tree_.path("locked/new").c_str(), &sb), 0);
 }
+#endif
 
 TEST_F(CsvLog, RowsFillMissingValuesAndDropExtraOnes) {
     QlCsvLogger log;

@@ -1,15 +1,8 @@
 #include "tests/support/png_decode.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "tests/support/proc.h"
-
-std::string read_file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 DecodedPng decode_png_independently(const std::string& path) {
     DecodedPng d;

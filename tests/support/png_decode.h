@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 struct DecodedPng {
     bool ok = false;
     std::string error;  // the decoder's complaint when not ok
@@ -15,6 +17,3 @@ struct DecodedPng {
 };
 
 DecodedPng decode_png_independently(const std::string& path);
-
-// The contents of a file, byte for byte; empty when it cannot be read.
-std::string read_file_bytes(const std::string& path);
