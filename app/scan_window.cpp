@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -28,6 +29,11 @@ const long kEventMask = 0x2804D;
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
+
+// The form's entries and the button row, in layout order: the order in
+// which they are offered events.
+GtkEntry* g_entries[4];
+GtkButton* g_buttons[3];
 
 const char* const kSampleText =
     "The quick brown fox jumps over the lazy dog.\nPack my box with five dozen liquor jugs.\n\n"
@@ -100,6 +106,11 @@ void create_widgets() {
     if (g_theme) g_view->bg_color = palette(kQlSurface);
 
     g_summary_label = make_label("", 20, 520, 720, 22);
+
+    GtkEntry* entries[4] = {g_dir_entry, g_top_entry, g_minsize_entry, g_depth_entry};
+    std::copy(entries, entries + 4, g_entries);
+    GtkButton* buttons[3] = {g_scan_button, g_selftest_button, g_mock_button};
+    std::copy(buttons, buttons + 3, g_buttons);
 }
 
 void install_actions() {
@@ -118,23 +129,6 @@ void install_actions() {
     g_dir_entry->on_activate = g_scan_button->on_click;
 }
 
-GtkEntry* const* entries() {
-    static GtkEntry* list[4];
-    list[0] = g_dir_entry;
-    list[1] = g_top_entry;
-    list[2] = g_minsize_entry;
-    list[3] = g_depth_entry;
-    return list;
-}
-
-GtkButton* const* buttons() {
-    static GtkButton* list[3];
-    list[0] = g_scan_button;
-    list[1] = g_selftest_button;
-    list[2] = g_mock_button;
-    return list;
-}
-
 bool key_press(XKeyEvent& ev) {
     char text[32] = {0};
     KeySym keysym = 0;
@@ -142,43 +136,48 @@ bool key_press(XKeyEvent& ev) {
     text[n > 0 && n < 32 ? n : 0] = '\0';
     if (g_focused_entry && g_focused_entry->on_key(keysym, text)) return true;
     for (int i = 0; i < 3; ++i)
-        if (buttons()[i]->on_key(keysym, text)) return true;
+        if (g_buttons[i]->on_key(keysym, text)) return true;
     if (g_tree_check->on_key(keysym, text)) return true;
     return g_view->on_key(keysym, text);
 }
 
-// Which entry a press in its row focuses, whatever the press hits.
+// Which entry a press in its row focuses, whatever the press hits. The
+// entry that had the keys loses its focus ring and cursor, so that only the
+// field that takes typing shows them.
 void focus_row(int x, int y) {
     if (x < 145 || x > 739) return;
     const int tops[4] = {12, 50, 88, 126};
-    for (int i = 0; i < 4; ++i)
-        if (y >= tops[i] && y <= tops[i] + 31) g_focused_entry = entries()[i];
+    for (int i = 0; i < 4; ++i) {
+        if (y < tops[i] || y > tops[i] + 31) continue;
+        if (g_focused_entry && g_focused_entry != g_entries[i]) g_focused_entry->focused = false;
+        g_focused_entry = g_entries[i];
+    }
 }
 
 bool button_press(const XButtonEvent& ev) {
     int x = ev.x, y = ev.y;
     focus_row(x, y);
     for (int i = 0; i < 4; ++i)
-        if (entries()[i]->on_button_press(x, y, ev.button)) return true;
+        if (g_entries[i]->on_button_press(x, y, ev.button)) return true;
     if (g_tree_check->on_button_press(x, y, ev.button)) return true;
     for (int i = 0; i < 3; ++i)
-        if (buttons()[i]->on_button_press(x, y, ev.button)) return true;
+        if (g_buttons[i]->on_button_press(x, y, ev.button)) return true;
     return g_view->on_button_press(x, y, ev.button);
 }
 
 bool button_release(const XButtonEvent& ev) {
     for (int i = 0; i < 3; ++i)
-        if (buttons()[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
+        if (g_buttons[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
     if (g_tree_check->pressed) return g_tree_check->on_button_release(ev.x, ev.y, ev.button);
     if (ev.button != 1) return false;
     for (int i = 0; i < 4; ++i)
-        if (entries()[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
+        if (g_entries[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
     return false;
 }
 
 bool motion(const XMotionEvent& ev) {
     for (int i = 0; i < 4; ++i)
-        if (entries()[i]->dragging && entries()[i]->on_motion(ev.x, ev.y)) return true;
+        if (g_entries[i]->dragging && g_entries[i]->on_motion(ev.x, ev.y)) return true;
     return false;
 }
 
@@ -192,9 +191,9 @@ void clear_line(const GtkLabel& l) {
 void draw_all() {
     XClearWindow(g_display, g_window);
     for (GtkLabel* l : {g_dir_label, g_top_label, g_minsize_label, g_depth_label, g_tree_label}) l->draw();
-    for (int i = 0; i < 4; ++i) entries()[i]->draw();
+    for (int i = 0; i < 4; ++i) g_entries[i]->draw();
     g_tree_check->draw();
-    for (int i = 0; i < 3; ++i) buttons()[i]->draw();
+    for (int i = 0; i < 3; ++i) g_buttons[i]->draw();
     clear_line(*g_status_label);
     g_status_label->draw();
     g_view->draw();

@@ -188,6 +188,20 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     EXPECT_TRUE(changes_from(kSummary, summary));
 }
 
+TEST_F(ScanWindowE2E, OnlyTheEntryThatTakesTheKeysShowsItsFocus) {
+    start({});
+    const Box dir{145, 12, 741, 45};
+    Pixels idle = settled(dir);
+    click(300, 28);
+    EXPECT_TRUE(changes_from(dir, idle));  // focus ring and cursor
+    click(300, 66);  // Top N takes the keys now
+    EXPECT_TRUE(stays(dir, idle));
+    type("7");
+    click(95, 219);
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
+    EXPECT_TRUE(stays(dir, idle));  // the 7 went to Top N
+}
+
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
     tree.file("caf\xc3\xa9/d.bin", 700);
     start({});

@@ -233,6 +233,15 @@ TEST_F(LabelTest, AlignsByFractionsAndGreysWhenDisabled) {
     EXPECT_GT(count_colour(10, 10, 210, 32, kDisabledGrey), 0);
 }
 
+TEST_F(LabelTest, ALineWiderThanTheBoxEndsInsideIt) {
+    GtkLabel l;
+    attach(l, 10, 10, 110, 32);  // 96 pixels inside the pad of 2
+    l.label = std::string(40, 'x');
+    l.draw();
+    EXPECT_GT(count_colour(12, 10, 108, 32, kInk), 0);
+    EXPECT_EQ(count_colour(108, 10, 300, 32, kInk), 0);
+}
+
 class CheckTest : public WidgetWindow {
 protected:
     GtkCheckButton c;

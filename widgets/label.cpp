@@ -5,6 +5,7 @@
 #include "framework/ql_theme.h"
 #include "widgets/control_metrics.h"
 #include "widgets/draw_cache.h"
+#include "widgets/fit_text.h"
 #include "widgets/window_globals.h"
 
 GtkLabel::GtkLabel() : disabled_text(xf::palette_or(kQlMuted, Srgb{140, 140, 140})) {}
@@ -61,9 +62,11 @@ void GtkLabel::draw() {
     for (size_t i = 0; i < lines.size(); ++i) {
         int top = top0 + lh * static_cast<int>(i);
         if (top + lh > y1) break;
-        int tw = xf::text_width_cached(style.font, lines[i]);
+        // A line wider than the box ends in "..." rather than running past it.
+        std::string shown = xf::fit_text(style, lines[i], width - 2 * p);
+        int tw = xf::text_width_cached(style.font, shown);
         int x = std::max(x0 + p, x0 + p + static_cast<int>((width - 2 * p - tw) * xalign));
-        if (style.font) xf::draw_text(display, window, gc, style, x, top + style.font->ascent, lines[i]);
+        if (style.font) xf::draw_text(display, window, gc, style, x, top + style.font->ascent, shown);
     }
     XFlush(display);
 }

@@ -36,7 +36,8 @@ public:
     // The lines draw shows: the text after ampersand processing, broken at
     // blanks to the inner width when wrap is on.
     std::vector<std::string> wrap_lines(const SStyle& style) const;
-    // Draws the lines that fit the box completely, from the top.
+    // Draws the lines that fit the box completely, from the top; a line
+    // wider than the box is shortened to end in "...".
     void draw();
 };
 

@@ -50,22 +50,22 @@ void WidgetWindow::polished(bool on) {
     xf::rounded_fill_rect() = xf::RoundedFill();
 }
 
-XButtonEvent WidgetWindow::press(int x, int y, unsigned button) {
+// The button event of one kind that the server delivered after the pointer moved.
+static XButtonEvent button_event(Display* dpy, Window win, int x, int y, unsigned button, bool down) {
     fake_pointer_to(dpy, x, y);
-    fake_button(dpy, button, true);
+    fake_button(dpy, button, down);
+    const int type = down ? ButtonPress : ButtonRelease;
     XEvent ev{};
-    while (wait_window_event(dpy, win, ButtonPressMask | PointerMotionMask, ev) && ev.type != ButtonPress) {
+    while (wait_window_event(dpy, win, (down ? ButtonPressMask : ButtonReleaseMask) | PointerMotionMask, ev) &&
+           ev.type != type) {
     }
     return ev.xbutton;
 }
 
+XButtonEvent WidgetWindow::press(int x, int y, unsigned button) { return button_event(dpy, win, x, y, button, true); }
+
 XButtonEvent WidgetWindow::release(int x, int y, unsigned button) {
-    fake_pointer_to(dpy, x, y);
-    fake_button(dpy, button, false);
-    XEvent ev{};
-    while (wait_window_event(dpy, win, ButtonReleaseMask | PointerMotionMask, ev) && ev.type != ButtonRelease) {
-    }
-    return ev.xbutton;
+    return button_event(dpy, win, x, y, button, false);
 }
 
 XMotionEvent WidgetWindow::motion(int x, int y) {
