@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/gui_actions.h"
 #include "base/exit_status.h"
+#include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/retained_scene.h"
 
@@ -220,10 +221,10 @@ bool gui_open() {
     g_window = XCreateSimpleWindow(g_display, RootWindow(g_display, scr), x, y, width, height, 1,
                                    BlackPixel(g_display, scr), background_pixel(scr));
 
-    // Start-up hook of the logging and screenshot services (sampler thread,
-    // CSV log, signal handlers): it goes here, before the window is named
-    // and mapped, and only when one of them was asked for:
-    //     if (!g_opts.logging.empty() || !g_opts.screenshot.empty()) ql_start_common(g_display, g_window);
+    // Before the window is named and mapped: with a log or a screenshot asked
+    // for, the CSV log opens (or the process ends with status 2), the signal
+    // handlers go in and the sampler thread starts.
+    ql_start_common(g_display, g_window, g_opts, "hoardix");
 
     XStoreName(g_display, g_window, "hoardix - util_formdeck");
     XSelectInput(g_display, g_window, kEventMask);
@@ -270,6 +271,7 @@ int gui_event_loop() {
             break;
         case ClientMessage:
             if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) {
+                ql_common_display_closing();  // a capture still due must not meet a closed display
                 XCloseDisplay(g_display);
                 delete g_styles;
                 g_styles = nullptr;

@@ -32,6 +32,8 @@ public:
     // The exit status, 128 + signal when killed; -1 (and a test failure)
     // when the program has not ended in time.
     int wait_exit();
+    // The program's process, for signals.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
