@@ -7,16 +7,16 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$top/docs}
 all=${1:+yes}
-"$top/scripts/install-deps.sh" --build-only
-command -v Xvfb >/dev/null || { echo "screenshots.sh: needs Xvfb (scripts/install-deps.sh installs it)" >&2; exit 2; }
+"$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build/rel" --target hoardix >/dev/null
 mkdir -p "$out"
 
 # A display number nobody uses; -displayfd tells which one Xvfb took.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 read -r number <&3
-trap 'kill %1 2>/dev/null || true' EXIT
 export DISPLAY=":$number"
 
 shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
@@ -24,7 +24,7 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
-  env "${envs[@]}" "$top/build/rel/hoardix" --quiet --screenshot "$out/$name.png" "$@"
+  env "${envs[@]}" "$top/build/rel/hoardix" --quiet --screenshot "$out/$name.png" "$@" >/dev/null
 }
 
 if [ -z "$all" ]; then
