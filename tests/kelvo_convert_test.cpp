@@ -42,7 +42,7 @@ struct Job {
 };
 
 const std::set<std::string> kFixedArgs = {"-xf", "-xzf", "-cf", "-czf", "-C", "-q", "-o", "-d", "-dc", "-c",
-                                          "-r",  "-y",   "-6",  "-e",   "4",  "--", "-rf", "."};
+                                          "-r",  "-y",   "-6",  "-e",   "4",  "--", "."};
 
 // Every argument a tool received is one of the fixed options or a path inside the staging directory.
 void expect_only_staging_paths(const Job& job) {
@@ -60,7 +60,6 @@ void expect_staging_removed(const Job& job) {
     std::string staging = job.spy.staging_dir();
     ASSERT_FALSE(staging.empty());
     EXPECT_FALSE(exists(staging));
-    EXPECT_EQ(job.spy.commands().back(), (Argv{"rm", "-rf", "--", staging}));
 }
 
 struct RoundTrip {
@@ -152,7 +151,7 @@ TEST(ConvertGz, OneFileRoundTripsThroughTheArchive) {
     expect_only_staging_paths(job);
     expect_staging_removed(job);
     const std::string staging = job.spy.staging_dir();
-    Argv build = job.spy.commands()[job.spy.commands().size() - 2];
+    Argv build = job.spy.commands().back();
     EXPECT_EQ(build[6], staging + "/pack/notes");
 
     job.spy.tree().dir("check");
@@ -250,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"no_archive", junk, "bad.tar", "b.tar", {},
                 "kelvo-wrap: convert needs exactly one .kelvo side (got bad.tar -> b.tar)\n", 2, false},
         Refusal{"unsupported_input", junk, "archive.rar", "o.kelvo", {},
-                "kelvo-wrap: unsupported convert input archive.rar (.tar/.tar.gz/.tgz/.zip/.gz -> .kelvo)\n", 2, true},
+                "kelvo-wrap: unsupported convert input archive.rar (.tar/.tar.gz/.tgz/.zip/.gz -> .kelvo)\n", 2, false},
         Refusal{"damaged_tar", junk, "bad.tar", "o.kelvo", {}, "~tar: ", 2, true},
         Refusal{"damaged_gz", junk, "bad.gz", "o.kelvo", {}, "~gzip: ", 1, true},
         Refusal{"damaged_zip", junk, "bad.zip", "o.kelvo", {}, "~End-of-central-directory signature not found", 9, true},

@@ -25,7 +25,7 @@ static std::string real_tool(const std::string& name) {
 
 ToolSpy::ToolSpy() {
     tree_.dir("bin");
-    for (const char* tool : {"tar", "gzip", "zip", "unzip", "rm"}) {
+    for (const char* tool : {"tar", "gzip", "zip", "unzip"}) {
         std::string script = std::string("#!/bin/sh\n{ printf '%s' \"${0##*/}\"; for a; do printf '\\t%s' \"$a\"; done; "
                                          "printf '\\n'; } >> \"$KELVO_STANDIN_LOG\"\nexec '") +
                              real_tool(tool) + "' \"$@\"\n";

@@ -14,8 +14,8 @@ typedef std::vector<std::string> Argv;
 // The stand-in archiver built with the tests.
 std::string standin_path();
 
-// A scratch tree with a "bin" directory of wrappers for tar, gzip, zip, unzip
-// and rm: each records its argument vector in the log and runs the real tool.
+// A scratch tree with a "bin" directory of wrappers for tar, gzip, zip and
+// unzip: each records its argument vector in the log and runs the real tool.
 // The stand-in archiver records into the same log.
 class ToolSpy {
 public:
