@@ -60,13 +60,17 @@ TEST(Runner, ArgumentsArriveUnchangedWithoutAShell) {
     EXPECT_EQ(read_file(t.path("out")), tricky + "|-x||" + t.root() + "\n");
 }
 
-TEST(Runner, UnwritableOutputFileMeansTheProgramCannotRun) {
+// What the child must set up before exec fails: the program cannot run, 127.
+TEST(Runner, ChildThatCannotBeSetUpCannotRun) {
     TempTree t;
-    kelvowrap::RunOptions opt;
-    opt.stdout_path = t.path("missing/dir/out");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run_argv({"true"}, opt), kelvowrap::kRunCannotExec);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot run true"), std::string::npos);
+    kelvowrap::RunOptions no_dir, no_output;
+    no_dir.cwd = t.path("gone");
+    no_output.stdout_path = t.path("missing/dir/out");
+    for (const kelvowrap::RunOptions& opt : {no_dir, no_output}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_argv({"true"}, opt), kelvowrap::kRunCannotExec);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kelvo-wrap: cannot run true: No such file or directory\n");
+    }
 }
 
 // A user that may own no further process cannot fork: the runner says so through perror.
@@ -88,15 +92,6 @@ TEST(Runner, NoChildProcessPrintsForkAndReturns2) {
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 2);
     EXPECT_EQ(read_file(err_path), std::string("fork: ") + std::strerror(EAGAIN) + "\n");
-}
-
-TEST(Runner, MissingWorkingDirectoryMeansTheProgramCannotRun) {
-    TempTree t;
-    kelvowrap::RunOptions opt;
-    opt.cwd = t.path("gone");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run_argv({"true"}, opt), kelvowrap::kRunCannotExec);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kelvo-wrap: cannot run true: No such file or directory\n");
 }
 
 // Sets an environment variable for one test and puts the old value back.
