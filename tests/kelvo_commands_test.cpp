@@ -351,6 +351,17 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class Interrupted : public testing::TestWithParam<SignalCase> {};
 
+// Ends a stand-in that a failed test left waiting, once it is sure the pid is still the stand-in's.
+struct StandinReaper {
+    std::string pause_file;
+    ~StandinReaper() {
+        if (!exists(pause_file)) return;
+        std::string pid = split_lines(read_file(pause_file))[0];
+        if (read_file("/proc/" + pid + "/cmdline").find("kelvo_standin") != std::string::npos)
+            kill(std::stoi(pid), SIGKILL);
+    }
+};
+
 // The stand-in does its work, then waits; only the front end is signalled, as
 // kill(1) or a closing terminal's session leader would do it.
 TEST_P(Interrupted, EndsTheToolRemovesTheStagingDirectoryAndExits128PlusTheSignal) {
@@ -366,6 +377,7 @@ TEST_P(Interrupted, EndsTheToolRemovesTheStagingDirectoryAndExits128PlusTheSigna
     o.cwd = w.spy.tree().root();
     Argv args = {"--kelvo"};
     args.insert(args.end(), c.args.begin(), c.args.end());
+    StandinReaper reaper{pause};
     Background front(args, o, w.spy.tree().root());
     ASSERT_TRUE(wait_for_path(pause)) << front.err();
     const int tool = std::stoi(read_file(pause));
@@ -380,14 +392,13 @@ TEST_P(Interrupted, EndsTheToolRemovesTheStagingDirectoryAndExits128PlusTheSigna
         ASSERT_TRUE(wait_for_path(pause + ".caught"));
         ASSERT_EQ(kill(front.pid(), c.sig), 0);
     }
+    ASSERT_TRUE(front.ends()) << "the front end still waits";
     int status = -1;
     EXPECT_TRUE(front.wait(status)) << "ended by signal " << status;
     EXPECT_EQ(status, 128 + c.sig);
     EXPECT_EQ(front.out(), "");
     EXPECT_EQ(front.err(), "");
-    bool tool_gone = kill(tool, 0) != 0 && errno == ESRCH;
-    EXPECT_TRUE(tool_gone) << "the archiver still runs";
-    if (!tool_gone) kill(tool, SIGKILL);
+    EXPECT_TRUE(kill(tool, 0) != 0 && errno == ESRCH) << "the archiver still runs";
     if (c.staged) {
         EXPECT_FALSE(exists(staging));
     }

@@ -138,6 +138,15 @@ bool Background::running() {
     return !reaped_;
 }
 
+bool Background::ends() {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (running()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 bool Background::wait(int& status_or_signal) {
     if (!reaped_ && pid_ > 0 && waitpid(pid_, &raw_status_, 0) == pid_) reaped_ = true;
     if (WIFEXITED(raw_status_)) {

@@ -51,6 +51,8 @@ public:
     ~Background();  // kills and reaps it when the test did not wait for it
     int pid() const { return pid_; }
     bool running();  // false once it has ended (then reaped)
+    // Waits up to a generous bound for the end; false if it still runs.
+    bool ends();
     // Waits for the end: true with the exit status when it exited, false with
     // the signal number when a signal ended it.
     bool wait(int& status_or_signal);
