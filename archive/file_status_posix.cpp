@@ -7,6 +7,7 @@
 namespace kelvowrap {
 
 const char kPathListSeparator = ':';
+const char* const kNameSeparators = "/";
 
 long long file_size(const std::string& path) {
     struct stat st;
@@ -47,5 +48,9 @@ FILE* open_regular_file(const std::string& path, bool& not_regular) {
     if (!f) close(fd);
     return f;
 }
+
+int64_t tell_file(FILE* f) { return ftello(f); }
+
+bool seek_file(FILE* f, int64_t pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
 
 }  // namespace kelvowrap

@@ -7,6 +7,7 @@
 namespace kelvowrap {
 
 const char kPathListSeparator = ';';
+const char* const kNameSeparators = "/\\:";
 
 static bool stat_path(const std::string& path, struct _stati64& st) {
     return _wstati64(utf8_to_wide(path).c_str(), &st) == 0;
@@ -55,5 +56,9 @@ FILE* open_regular_file(const std::string& path, bool& not_regular) {
     }
     return _wfopen(utf8_to_wide(path).c_str(), L"rb");
 }
+
+int64_t tell_file(FILE* f) { return _ftelli64(f); }
+
+bool seek_file(FILE* f, int64_t pos) { return _fseeki64(f, pos, SEEK_SET) == 0; }
 
 }  // namespace kelvowrap

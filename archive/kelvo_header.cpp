@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "archive/display_name.h"
+#include "archive/file_status.h"
 #include "archive/refuse.h"
 #include "base/exit_status.h"
 
@@ -50,22 +51,14 @@ int64_t add_capped(int64_t sum, uint64_t v) {
 
 int32_t count_capped(int32_t n) { return n == std::numeric_limits<int32_t>::max() ? n : n + 1; }
 
-#ifdef _WIN32
-int64_t tell64(FILE* f) { return _ftelli64(f); }
-int seek64(FILE* f, int64_t off) { return _fseeki64(f, off, SEEK_SET); }
-#else
-int64_t tell64(FILE* f) { return ftello(f); }
-int seek64(FILE* f, int64_t off) { return fseeko(f, static_cast<off_t>(off), SEEK_SET); }
-#endif
-
 // Skips the entry's data. The seek only ever goes forward, so an entry can
 // never send the reader back over entries it has already read.
 bool skip_data(FILE* in, uint64_t stored) {
-    int64_t pos = tell64(in);
+    int64_t pos = tell_file(in);
     if (pos < 0) return false;
     const uint64_t max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (stored > max - static_cast<uint64_t>(pos)) return false;
-    return seek64(in, pos + static_cast<int64_t>(stored)) == 0;
+    return seek_file(in, pos + static_cast<int64_t>(stored));
 }
 
 void print_row(FILE* out, const std::string& path, const EntryHeader& e) {

@@ -1,5 +1,7 @@
 #include "archive/path_text.h"
 
+#include "archive/file_status.h"
+
 #include <cstring>
 
 namespace kelvowrap {
@@ -29,11 +31,7 @@ std::string operand_path(const std::string& path) { return !path.empty() && path
 
 bool usable_component(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-#ifdef _WIN32
-    return name.find_first_of("/\\:") == std::string::npos;
-#else
-    return name.find('/') == std::string::npos;
-#endif
+    return name.find_first_of(kNameSeparators) == std::string::npos;
 }
 
 }  // namespace kelvowrap

@@ -7,13 +7,7 @@ namespace kelvowrap {
 
 // Prints "kelvo-wrap: ", the formatted message and a newline to err (stderr for
 // refuse) and returns status, so that a refusal reads "return refuse(...)".
-#if defined(__GNUC__)
-__attribute__((format(printf, 3, 4)))
-#endif
-int refuse_to(FILE* err, int status, const char* fmt, ...);
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
-int refuse(int status, const char* fmt, ...);
+__attribute__((format(printf, 3, 4))) int refuse_to(FILE* err, int status, const char* fmt, ...);
+__attribute__((format(printf, 2, 3))) int refuse(int status, const char* fmt, ...);
 
 }  // namespace kelvowrap
