@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "archive/child_process.h"
+#include "archive/refuse.h"
 
 namespace kelvowrap {
 
@@ -24,8 +25,8 @@ sigset_t g_held;        // the interrupting signals the scope holds back
 sigset_t g_outer_mask;  // the mask before the scope, which every child gets back
 int g_signal = 0;
 
-void report_cannot_exec(const std::string& program, int err) {
-    std::fprintf(stderr, "kelvo-wrap: cannot run %s: %s\n", program.c_str(), std::strerror(err));
+int cannot_exec(const std::string& program, int err) {
+    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), std::strerror(err));
 }
 
 std::string absolute(const std::string& path) {
@@ -199,19 +200,13 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     if (args.empty()) return kRunNoChild;
     if (int sig = interrupt_signal()) return kRunSignalBase + sig;
     std::string program;
-    if (int err = resolve_program(args[0], program)) {
-        report_cannot_exec(args[0], err);
-        return kRunCannotExec;
-    }
+    if (int err = resolve_program(args[0], program)) return cannot_exec(args[0], err);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int exec_err = 0;
     ChildEnd end = fork_and_wait(program, argv.data(), opt, exec_err);
-    if (exec_err) {
-        report_cannot_exec(args[0], exec_err);
-        return kRunCannotExec;
-    }
+    if (exec_err) return cannot_exec(args[0], exec_err);
     if (int sig = interrupt_signal()) return kRunSignalBase + sig;
     if (end.killed_by) std::fprintf(stderr, "kelvo-wrap: %s was killed by signal %d\n", args[0].c_str(), end.killed_by);
     return end.status;

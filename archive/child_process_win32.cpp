@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archive/child_process.h"
+#include "archive/refuse.h"
 #include "base/command_line_win32.h"
 #include "base/utf16_win32.h"
 
@@ -27,8 +28,8 @@ BOOL WINAPI on_console_event(DWORD event) {
     return TRUE;
 }
 
-void report_cannot_exec(const std::string& program, const char* why) {
-    std::fprintf(stderr, "kelvo-wrap: cannot run %s: %s\n", program.c_str(), why);
+int cannot_exec(const std::string& program, const char* why) {
+    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), why);
 }
 
 HANDLE open_child_stdout(const std::string& path) {
@@ -65,10 +66,7 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     HANDLE out = INVALID_HANDLE_VALUE;
     if (!opt.stdout_path.empty()) {
         out = open_child_stdout(opt.stdout_path);
-        if (out == INVALID_HANDLE_VALUE) {
-            report_cannot_exec(args[0], "cannot create its output file");
-            return kRunCannotExec;
-        }
+        if (out == INVALID_HANDLE_VALUE) return cannot_exec(args[0], "cannot create its output file");
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out;
@@ -84,10 +82,8 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (!ok) {
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED ||
-            err == ERROR_BAD_EXE_FORMAT || err == ERROR_DIRECTORY) {
-            report_cannot_exec(args[0], "the program cannot be started");
-            return kRunCannotExec;
-        }
+            err == ERROR_BAD_EXE_FORMAT || err == ERROR_DIRECTORY)
+            return cannot_exec(args[0], "the program cannot be started");
         errno = EAGAIN;
         std::perror("fork");
         return kRunNoChild;
