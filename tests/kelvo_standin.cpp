@@ -7,6 +7,7 @@
 // work and then waits to be ended by a signal (KELVO_STANDIN_PAUSE=file: its pid
 // is written there once it waits). With KELVO_STANDIN_HOLD_ON=1 it also survives
 // SIGINT, SIGTERM and SIGHUP, noting each in the pause file + ".caught".
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,20 +253,23 @@ void log_args(int argc, char** argv) {
 }
 
 std::string g_pause_file;
+char g_caught_path[4096];  // the pause file + ".caught", ready before any signal can come
 
+// Only async-signal-safe calls.
 void note_caught(int sig) {
-    std::string caught = g_pause_file + ".caught";
-    FILE* f = std::fopen(caught.c_str(), "a");  // not async-signal-safe, but nothing else runs meanwhile
-    if (f) {
-        std::fprintf(f, "%d\n", sig);
-        std::fclose(f);
-    }
+    int fd = open(g_caught_path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return;
+    char line[4] = {static_cast<char>('0' + sig / 10), static_cast<char>('0' + sig % 10), '\n', 0};
+    ssize_t w = write(fd, line, 3);
+    (void)w;
+    close(fd);
 }
 
 // The pid goes in through a rename, so a reader never sees a half-written file.
 int pause_after(int rc) {
     const char* hold = std::getenv("KELVO_STANDIN_HOLD_ON");
     if (hold && *hold == '1') {
+        std::snprintf(g_caught_path, sizeof g_caught_path, "%s.caught", g_pause_file.c_str());
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, note_caught);
     }
     std::string part = g_pause_file + ".part";
