@@ -12,6 +12,7 @@ bool make_staging_dir(std::string& dir);
 
 // True for a path that names a staging directory itself: the prefix followed by
 // one plain component, so nothing above or beside a staging directory qualifies.
+// On Windows the prefix is the temporary folder's once a staging directory was made.
 bool is_staging_dir_path(const std::string& path);
 
 // Removes a staging directory with everything in it, in this process: closed

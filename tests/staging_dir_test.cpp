@@ -1,14 +1,40 @@
-// The guarded removal of staging directories.
+// Staging directories and their guarded removal.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "archive/path_text.h"
+#include "archive/staging_dir.h"
+
+namespace {
+
+// Wherever the system keeps temporary files (on Windows not in /tmp), what
+// was made is what the guard lets the removal take again.
+TEST(StagingDir, IsNewAndRemovedWithItsContent) {
+    std::string a, b;
+    ASSERT_TRUE(kelvowrap::make_staging_dir(a));
+    ASSERT_TRUE(kelvowrap::make_staging_dir(b));
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(kelvowrap::is_staging_dir_path(a));
+    EXPECT_FALSE(kelvowrap::is_staging_dir_path(a + "/inner"));
+    std::filesystem::create_directories(a + "/stage/sub");
+    std::ofstream(a + "/stage/sub/f") << "x";
+    kelvowrap::rm_rf(a);
+    kelvowrap::rm_rf(b);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+}
+
+}  // namespace
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <string>
-
-#include "archive/path_text.h"
-#include "archive/staging_dir.h"
 #include "tests/kelvo_fixture.h"
 
 namespace {
@@ -89,3 +115,4 @@ TEST(RmRf, RemovesLinksWithoutFollowingThem) {
 }
 
 }  // namespace
+#endif
