@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
+
 namespace kelvowrap {
 
 // Statuses the runner gives besides the child's own exit status.
-constexpr int kRunNoChild = 2;         // no child process could be created ("fork" message)
+constexpr int kRunNoChild = kExitCannot;  // no child process could be created ("fork" message)
 constexpr int kRunCannotExec = 127;    // the program was not found or could not be started
 constexpr int kRunSignalBase = 128;    // killed by signal N, or interrupted by it: 128 + N
 
