@@ -37,8 +37,9 @@ bool same_file(const std::string& a, const std::string& b) {
     BY_HANDLE_FILE_INFORMATION* info[2] = {&ia, &ib};
     const std::string* paths[2] = {&a, &b};
     for (int i = 0; i < 2; ++i) {
-        HANDLE h = CreateFileW(utf8_to_wide(*paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        HANDLE h = CreateFileW(utf8_to_wide(*paths[i]).c_str(), 0, share, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         ok[i] = GetFileInformationByHandle(h, info[i]) != 0;
         CloseHandle(h);

@@ -151,7 +151,8 @@ int pack_output(const Staging& s, const std::string& in, Kind k) {
         case Kind::Gz: {
             std::string file;
             if (!single_file(s.stage(), file))
-                return refuse(kExitCannot, "%s does not hold exactly one regular file; a .gz output holds one", in.c_str());
+                return refuse(kExitCannot, "%s does not hold exactly one regular file; a .gz output holds one",
+                              in.c_str());
             RunOptions opt;
             opt.stdout_path = built;
             return run_argv({"gzip", "-c", "--", file}, opt);

@@ -97,7 +97,8 @@ int read_file_header(FILE* in, const std::string& path, FILE* err) {
     unsigned char h[kFileHeaderSize];
     size_t n = std::fread(h, 1, sizeof h, in);
     Magic m = n < sizeof h ? Magic::Bad : check_magic(h, n);
-    if (m == Magic::Bad) return refuse_to(err, kExitInvalidArchive, "%s is not an kelvo archive (bad magic)", path.c_str());
+    if (m == Magic::Bad)
+        return refuse_to(err, kExitInvalidArchive, "%s is not an kelvo archive (bad magic)", path.c_str());
     if (m == Magic::OtherVersion) {
         return refuse_to(err, kExitInvalidArchive, "%s is kelvo format v%u; only v5 is supported", path.c_str(),
                          static_cast<unsigned>(h[4]));
@@ -114,7 +115,8 @@ int read_entries(FILE* in, FILE* out, FILE* err, RatioTotals& totals) {
         if (n < sizeof h) return refuse_to(err, kExitInvalidArchive, "truncated entry header");
         EntryHeader e = decode_entry(h);
         std::string path(e.path_len, '\0');
-        if (std::fread(&path[0], 1, path.size(), in) < path.size()) return refuse_to(err, kExitInvalidArchive, "truncated entry path");
+        if (std::fread(&path[0], 1, path.size(), in) < path.size())
+            return refuse_to(err, kExitInvalidArchive, "truncated entry path");
         if (!skip_data(in, e.stored)) return refuse_to(err, kExitInvalidArchive, "truncated entry data");
         add_entry(totals, e);
         print_row(out, path, e);

@@ -29,7 +29,8 @@ Magic check_magic(const unsigned char* head, size_t n);
 int read_file_header(FILE* in, const std::string& path, FILE* err);
 
 // Prints the column header and one row per entry to out, adding each entry to
-// totals. Entry paths are shown with their control bytes escaped (display_name). 0 at the end of the entry list; 3 after a message on err for an
+// totals. Entry paths are shown with their control bytes escaped (display_name).
+// 0 at the end of the entry list; 3 after a message on err for an
 // archive cut short.
 int read_entries(FILE* in, FILE* out, FILE* err, RatioTotals& totals);
 

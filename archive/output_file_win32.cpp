@@ -25,9 +25,11 @@ int deliver_output(const std::string& built, const std::string& out) {
     DWORD err = ERROR_FILE_EXISTS;
     for (unsigned attempt = 0; attempt < 100 && err == ERROR_FILE_EXISTS; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06lu", (GetTickCount() ^ (GetCurrentProcessId() << 8) ^ attempt * 7919u) % 1000000ul);
+        unsigned long v = GetTickCount() ^ (GetCurrentProcessId() << 8) ^ attempt * 7919u;
+        std::snprintf(suffix, sizeof suffix, "%06lu", v % 1000000ul);
         part = utf8_to_wide(parent_dir(out) + "/." + base_name(out) + ".part-" + suffix);
-        err = MoveFileExW(from.c_str(), part.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+        const DWORD how = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+        err = MoveFileExW(from.c_str(), part.c_str(), how) ? 0 : GetLastError();
         if (err && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) DeleteFileW(part.c_str());
         if (err == ERROR_ALREADY_EXISTS) err = ERROR_FILE_EXISTS;
     }
@@ -39,7 +41,8 @@ int deliver_output(const std::string& built, const std::string& out) {
         err = GetLastError();
         DeleteFileW(part.c_str());
     }
-    if (err) return refuse(kExitCannot, "cannot write %s: Windows error %lu", out.c_str(), static_cast<unsigned long>(err));
+    if (err)
+        return refuse(kExitCannot, "cannot write %s: Windows error %lu", out.c_str(), static_cast<unsigned long>(err));
     return kExitOk;
 }
 
