@@ -1,5 +1,6 @@
 #include "app/dir_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,5 +37,10 @@ int cmp_dir(const void* a, const void* b) {
     const DirEntry* y = static_cast<const DirEntry*>(b);
     if (x->bytes > y->bytes) return -1;
     if (x->bytes < y->bytes) return 1;
-    return 0;
+    int by_path = std::strcmp(x->path, y->path);
+    return by_path < 0 ? -1 : by_path > 0 ? 1 : 0;
+}
+
+void dirs_sort_by_size() {
+    std::sort(dirs, dirs + ndirs, [](const DirEntry& a, const DirEntry& b) { return cmp_dir(&a, &b) < 0; });
 }

@@ -18,5 +18,10 @@ extern size_t capdirs;
 void dirs_clear();
 void dirs_append(const char* path, size_t path_len, int64_t bytes, long files);
 
-// qsort comparator: larger sizes first, equal sizes unordered.
+// The order of the table, for qsort: larger sizes first, equal sizes by their
+// paths in byte order. Paths are unique, so the order is total: it does not
+// hang on the sort, nor on the order a file system lists its entries in,
+// which differs between platforms.
 int cmp_dir(const void* a, const void* b);
+
+void dirs_sort_by_size();

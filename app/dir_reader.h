@@ -1,13 +1,15 @@
 // The platform's side of the walk: open a directory relative to an open parent,
-// read it once, and name it by device and inode so that cycles can be seen.
+// read it once, and name it by device and inode so that a directory met again
+// through another link can be told.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/dir_id.h"
+
 #ifdef _WIN32
-#include <string>
 struct DirHandle {
     std::wstring path;  // absolute, with the \\?\ prefix; empty when closed
 };
@@ -16,11 +18,6 @@ struct DirHandle {
     int fd = -1;
 };
 #endif
-
-struct DirId {
-    uint64_t dev = 0, ino = 0;
-    bool operator==(const DirId& o) const { return dev == o.dev && ino == o.ino; }
-};
 
 // What one read of a directory yields: its regular files and its subdirectories.
 // Reused between directories so that its buffers are allocated once.
@@ -36,6 +33,8 @@ bool dir_open_root(const char* path, DirHandle& d, DirId& id);
 bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id);
 // The directory's own parent as the file system sees it (after a link it may not be ours).
 bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
+// Another handle on a directory already open, for a walk that outlives the first.
+bool dir_open_again(const DirHandle& d, DirHandle& out);
 bool dir_is_open(const DirHandle& d);
 void dir_close(DirHandle& d);
 
@@ -43,3 +42,8 @@ void dir_close(DirHandle& d);
 // entries that cannot be examined are skipped.
 // Other kinds than regular files and directories are ignored.
 void dir_read(const DirHandle& d, DirListing& out);
+
+// True for a directory on a file system the kernel makes up as it is read
+// (proc, sysfs, cgroup, debugfs and the like): it stores no data, and its web
+// of links leads everywhere. Known by the file system's type, not by its path.
+bool dir_holds_no_data(const DirHandle& d);

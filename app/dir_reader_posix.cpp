@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cstring>
 
@@ -50,6 +53,11 @@ bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id) {
     return finish_open(openat(child.fd, "..", kOpenFlags), d, id);
 }
 
+bool dir_open_again(const DirHandle& d, DirHandle& out) {
+    DirId id;
+    return finish_open(openat(d.fd, ".", kOpenFlags), out, id);
+}
+
 bool dir_is_open(const DirHandle& d) { return d.fd >= 0; }
 
 void dir_close(DirHandle& d) {
@@ -91,4 +99,41 @@ void dir_read(const DirHandle& d, DirListing& out) {
         if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, out);
     closedir(dir);
 }
+#endif
+
+#ifdef __linux__
+namespace {
+
+// statfs f_type values of the kernel's own file systems that hold no data.
+const uint32_t kNoDataFileSystems[] = {
+    0x9fa0,      // proc
+    0x62656572,  // sysfs
+    0x27e0eb,    // cgroup
+    0x63677270,  // cgroup2
+    0x64626720,  // debugfs
+    0x74726163,  // tracefs
+    0x73636673,  // securityfs
+    0x6165676c,  // pstore
+    0xcafe4a11,  // bpf
+    0x62656570,  // configfs
+    0x1cd1,      // devpts
+    0x19800202,  // mqueue
+    0x65735543,  // fusectl
+    0xde5e81e4,  // efivarfs
+    0x42494e4d,  // binfmt_misc
+    0x6e736673,  // nsfs
+};
+
+}  // namespace
+
+bool dir_holds_no_data(const DirHandle& d) {
+    struct statfs s;
+    if (fstatfs(d.fd, &s) != 0) return false;
+    uint32_t type = static_cast<uint32_t>(s.f_type);  // a signed word on some machines
+    for (uint32_t t : kNoDataFileSystems)
+        if (t == type) return true;
+    return false;
+}
+#else
+bool dir_holds_no_data(const DirHandle&) { return false; }
 #endif

@@ -117,6 +117,12 @@ bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id) {
     return finish_open(std::move(up), d, id);
 }
 
+// A path holds nothing open, so a copy is as good as a second open.
+bool dir_open_again(const DirHandle& d, DirHandle& out) {
+    out = d;
+    return true;
+}
+
 bool dir_is_open(const DirHandle& d) { return !d.path.empty(); }
 
 void dir_close(DirHandle& d) { d.path.clear(); }
@@ -135,3 +141,6 @@ void dir_read(const DirHandle& d, DirListing& out) {
     } while (FindNextFileW(h, &fd));
     FindClose(h);
 }
+
+// Windows has no file systems made up by the kernel under a directory tree.
+bool dir_holds_no_data(const DirHandle&) { return false; }

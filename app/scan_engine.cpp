@@ -10,8 +10,10 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     DirHandle d;
     DirId id;
     if (!dir_open_root(root, d, id)) return t;
-    ScanCounters counters;
-    SubtreeWalk w(t.nodes, opt.max_open_dirs, counters);
+    ScanShared shared;
+    shared.root_dev = id.dev;
+    shared.claims.claim(id);
+    SubtreeWalk w(t.nodes, opt.max_open_dirs, shared);
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {
@@ -21,8 +23,8 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
         auto now = std::chrono::steady_clock::now();
         if (now < next_report) continue;
         next_report = now + kScanProgressInterval;
-        opt.progress(counters.snapshot());
+        opt.progress(shared.counters.snapshot());
     }
-    if (opt.progress) opt.progress(counters.snapshot());
+    if (opt.progress) opt.progress(shared.counters.snapshot());
     return t;
 }

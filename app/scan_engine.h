@@ -1,5 +1,9 @@
-// Reads a directory tree into a ScanTree: each directory read once, each
-// entry examined once, symbolic links followed but never back into an ancestor.
+// Reads a directory tree into a ScanTree: each entry examined once, symbolic
+// links followed, and each directory (by device and inode) entered at most
+// once, at the first meeting in walking order: a directory is read whole, then
+// its subdirectories are walked in reading order. Every later meeting, and a
+// directory on another file system that holds no data (proc, sysfs and the
+// like), is a node that was not read.
 #pragma once
 
 #include "app/scan_progress.h"

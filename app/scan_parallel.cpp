@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/first_meetings.h"
 #include "app/subtree_walk.h"
 
 namespace {
@@ -47,6 +48,8 @@ public:
         t.nodes[0].name = root;
         Task first;
         if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
+        shared_.root_dev = first.range.parent_id.dev;
+        shared_.claims.claim(first.range.parent_id);
         blocks_.emplace_back();
         blocks_[0].nodes = std::move(t.nodes);
         queue_.push_back(std::move(first));
@@ -54,7 +57,9 @@ public:
         for (int i = 0; i < threads_; ++i) workers.emplace_back([this] { work(); });
         wait_reporting();
         for (std::thread& w : workers) w.join();
-        return stitch();
+        t = stitch();
+        settle_first_meetings(t);
+        return t;
     }
 
 private:
@@ -70,7 +75,7 @@ private:
     // Read without the lock by busy walks deciding whether to hand work over.
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
-    ScanCounters counters_;
+    ScanShared shared_;
 
     // Queued tasks hold one descriptor each, at most about one per thread.
     static int per_walk_budget(int total, int threads) {
@@ -106,7 +111,7 @@ private:
     }
 
     void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
-        SubtreeWalk w(nodes, walk_budget_, counters_);
+        SubtreeWalk w(nodes, walk_budget_, shared_);
         if (task.id == 0) {
             w.begin(0, task.range.parent, task.range.parent_id);
         } else {
@@ -151,11 +156,11 @@ private:
             done_cv_.wait_for(lk, kScanProgressInterval);
             if (finished_ || !opt_.progress) continue;
             lk.unlock();
-            opt_.progress(counters_.snapshot());
+            opt_.progress(shared_.counters.snapshot());
             lk.lock();
         }
         lk.unlock();
-        if (opt_.progress) opt_.progress(counters_.snapshot());
+        if (opt_.progress) opt_.progress(shared_.counters.snapshot());
     }
 
     // Puts the blocks' new nodes one after another in task order. A task is
@@ -186,6 +191,8 @@ private:
                     ScanNode& stand_in = t.nodes[known[b][i]];
                     stand_in.name = std::move(n.name);  // handed over with the task
                     stand_in.opened = n.opened;
+                    stand_in.met = n.met;
+                    stand_in.id = n.id;
                     stand_in.files = n.files;
                     stand_in.bytes = n.bytes;
                     stand_in.first_child = n.first_child;

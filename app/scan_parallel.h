@@ -1,6 +1,7 @@
 // The scan spread over several threads. Its ScanTree holds the same
-// directories, names, counts and child order as scan_sequential's; only the
-// positions of the children's blocks in the node array may differ.
+// directories, names, counts and child order as scan_sequential's, and each
+// directory is entered at the same meeting; only the positions of the
+// children's blocks in the node array may differ.
 #pragma once
 
 #include "app/scan_engine.h"

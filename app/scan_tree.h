@@ -1,10 +1,15 @@
-// What a scan found: one node per directory, in an array where every
-// directory's subdirectories form one contiguous block after it.
+// What a scan found: one node per subdirectory entry, in an array where every
+// directory's subdirectories form one contiguous block after it. A directory
+// is read at one node only; every other entry leading to it, and every entry
+// that could not be read or leads onto a file system that holds no data, is a
+// node with opened false and no children.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/dir_id.h"
 
 struct ScanNode {
     std::string name;  // entry name; the root holds the path as given
@@ -13,7 +18,9 @@ struct ScanNode {
     uint32_t parent = 0;
     uint32_t first_child = 0;  // index of the first subdirectory
     uint32_t nchildren = 0;
-    bool opened = false;  // false: could not be read (vanished, unreadable, or a link back to an ancestor)
+    DirId id;              // the directory it leads to, when opened or met
+    bool opened = false;   // read here: its subdirectories are its children
+    bool met = false;      // not read here: another meeting claimed the directory
 };
 
 struct ScanTree {

@@ -49,7 +49,7 @@ Result selftest_result() {
         r.out.push_back(fmt("FAIL: total %lld < 50000", total));
         ok = false;
     }
-    if (ndirs > 1) std::qsort(dirs, ndirs, sizeof(DirEntry), cmp_dir);
+    dirs_sort_by_size();
     const DirEntry* top = ndirs >= 2 ? &dirs[1] : ndirs == 1 ? &dirs[0] : nullptr;
     std::string top_path = top ? top->path : "?";
     long long top_bytes = top ? top->bytes : -1;

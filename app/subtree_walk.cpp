@@ -3,9 +3,6 @@
 void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
 
 void SubtreeWalk::begin_range(SiblingRange& r) {
-    outer_ = std::move(r.ancestors);
-    on_path_.insert(outer_.begin(), outer_.end());
-    on_path_.insert(r.parent_id);
     uint32_t end = static_cast<uint32_t>(1 + r.names.size());
     path_.push_back(Level{r.parent, r.parent_id, 0, 1, end});
     ++open_;
@@ -13,10 +10,11 @@ void SubtreeWalk::begin_range(SiblingRange& r) {
 
 void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
     dir_read(d, listing_);
-    counters_.dirs.fetch_add(1, std::memory_order_relaxed);
-    counters_.bytes.fetch_add(listing_.bytes, std::memory_order_relaxed);
+    shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);
+    shared_.counters.bytes.fetch_add(listing_.bytes, std::memory_order_relaxed);
     ScanNode& n = nodes_[node];
     n.opened = true;
+    n.id = id;
     n.files = listing_.files;
     n.bytes = listing_.bytes;
     n.first_child = static_cast<uint32_t>(nodes_.size());
@@ -29,7 +27,6 @@ void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
     }
     const ScanNode& m = nodes_[node];
     path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren});
-    on_path_.insert(id);
     ++open_;
     enforce_budget();
 }
@@ -48,11 +45,23 @@ void SubtreeWalk::step() {
     DirHandle d;
     DirId id;
     if (!dir_open_child(path_.back().dir, nodes_[child].name, d, id)) return;
-    if (on_path_.count(id)) {  // a link back to an ancestor: counting it would never end
+    if (left_out(d, id, path_.back().id)) {
+        dir_close(d);
+        return;
+    }
+    if (!shared_.claims.claim(id)) {  // entered before, or by another walk
+        nodes_[child].met = true;
+        nodes_[child].id = id;
         dir_close(d);
         return;
     }
     enter(child, d, id);
+}
+
+// Only a change of device can lead onto another file system, and the root's
+// own file system is scanned whatever it is.
+bool SubtreeWalk::left_out(const DirHandle& d, const DirId& id, const DirId& parent) const {
+    return id.dev != parent.dev && id.dev != shared_.root_dev && dir_holds_no_data(d);
 }
 
 void SubtreeWalk::leave() {
@@ -77,7 +86,6 @@ void SubtreeWalk::leave() {
         dir_close(top.dir);
         --open_;
     }
-    on_path_.erase(top.id);
     path_.pop_back();
     if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
 }
@@ -113,21 +121,6 @@ void SubtreeWalk::enforce_budget(size_t keep) {
     }
 }
 
-namespace {
-
-// Another handle on a directory already open, for a walk that outlives the first.
-bool dir_open_again(const DirHandle& d, DirHandle& out) {
-#ifdef _WIN32
-    out = d;  // a path: nothing is held open
-    return true;
-#else
-    DirId id;
-    return dir_open_child(d, ".", out, id);
-#endif
-}
-
-}  // namespace
-
 bool SubtreeWalk::give_away(SiblingRange& out) {
     for (size_t k = spent_levels_; k < path_.size(); ++k) {
         Level& level = path_[k];
@@ -146,8 +139,6 @@ bool SubtreeWalk::give_away(SiblingRange& out) {
         out.names.clear();
         // This walk never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
-        out.ancestors = outer_;
-        for (size_t i = 0; i < k; ++i) out.ancestors.push_back(path_[i].id);
         return true;
     }
     return false;

@@ -9,11 +9,6 @@
 
 namespace {
 
-// Past this many siblings the quadratic exchange sort would dominate the run.
-// A stable sort lists the same sizes in the same descending order; only among
-// equal sizes does it keep reading order where the exchange sort would shuffle.
-const size_t kExchangeSortLimit = 20000;
-
 // Appends the list entries in post-order (children in reading order, root last).
 void record_dirs(const ScanTree& t) {
     struct Frame {
@@ -81,14 +76,10 @@ void tree_lines(Result& r, const ScanTree& t, int depth, int max_depth) {
 }  // namespace
 
 void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
-    auto bytes = [&](uint32_t i) { return t.nodes[i].bytes; };
-    if (idx.size() > kExchangeSortLimit) {
-        std::stable_sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) { return bytes(a) > bytes(b); });
-        return;
-    }
-    for (size_t p = 0; p + 1 < idx.size(); ++p)
-        for (size_t q = p + 1; q < idx.size(); ++q)
-            if (bytes(idx[q]) > bytes(idx[p])) std::swap(idx[p], idx[q]);
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+        const ScanNode &x = t.nodes[a], &y = t.nodes[b];
+        return x.bytes != y.bytes ? x.bytes > y.bytes : x.name < y.name;  // names are unique among siblings
+    });
 }
 
 long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {

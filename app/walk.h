@@ -14,6 +14,6 @@ long long walk(Result& r, const char* path, long* files_out, int depth, int max_
 // in tree mode, to r.out.
 long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
 
-// Orders sibling indices largest first by the exchange sort whose order among
-// equal sizes the tree view shows.
+// Orders sibling indices largest first, equal sizes by name in byte order:
+// the table's rule (cmp_dir), the same on every platform.
 void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx);

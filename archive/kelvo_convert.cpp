@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "archive/child_process.h"
+#include "archive/display_name.h"
+#include "archive/file_status.h"
 #include "archive/kelvo_locate.h"
+#include "archive/output_file.h"
 #include "archive/path_text.h"
+#include "archive/refuse.h"
 #include "archive/staging_dir.h"
+#include "archive/tree_links.h"
 #include "base/dir_ops.h"
+#include "base/exit_status.h"
 
 namespace fs = std::filesystem;
 
@@ -55,31 +61,28 @@ struct Staging {
 
 // The tools read the input through a link with a fixed name: a user's file
 // name could otherwise be read as an option, a wildcard or a remote host.
+// Where no link can be made (Windows without the privilege) the path goes as an operand.
 std::string link_input(const Staging& s, const std::string& in, Kind k) {
-#ifdef _WIN32
-    (void)s;
-    (void)k;
-    return operand_path(in);
-#else
     std::error_code ec;
     fs::path target = fs::absolute(in, ec);
     std::string link = s.input(k);
     if (ec) return operand_path(in);
     fs::create_symlink(target, link, ec);
     return ec ? operand_path(in) : link;
-#endif
 }
 
-// Puts the finished file at the user's output path; a rename where it can, a copy across file systems.
-int deliver(const std::string& built, const std::string& out) {
-    std::error_code ec;
-    fs::rename(built, out, ec);
-    if (!ec) return 0;
-    ec.clear();
-    fs::copy_file(built, out, fs::copy_options::overwrite_existing, ec);
-    if (!ec) return 0;
-    std::fprintf(stderr, "kelvo-wrap: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
-    return 2;
+// The packer would read through a link that leads out of the unpacked tree
+// and put what it finds there into the output.
+int check_links(const Staging& s, const std::string& in) {
+    EscapingLink found;
+    std::string why;
+    int r = find_escaping_link(s.stage(), found, why);
+    if (r < 0) return refuse(kExitCannot, "cannot examine what %s unpacked to: %s", in.c_str(), why.c_str());
+    if (r > 0) {
+        return refuse(kExitCannot, "convert input %s holds a link that leads outside it: %s -> %s", in.c_str(),
+                      display_name(found.link).c_str(), display_name(found.target).c_str());
+    }
+    return kExitOk;
 }
 
 int finish(const Staging& s, int rc) {
@@ -100,18 +103,14 @@ int unpack_input(const Staging& s, const std::string& in, Kind k) {
             opt.stdout_path = s.stage() + "/" + name;
             return run_argv({"gzip", "-dc", "--", src}, opt);
         }
-        default: return 2;
+        default: return kExitCannot;
     }
 }
 
 int to_kelvo(const Staging& s, const std::string& bin, const std::string& in, const std::string& out) {
     Kind k = kind_of(in);
-    if (k == Kind::None) {
-        std::fprintf(stderr, "kelvo-wrap: unsupported convert input %s (.tar/.tar.gz/.tgz/.zip/.gz -> .kelvo)\n",
-                     in.c_str());
-        return finish(s, 2);
-    }
     if (int rc = unpack_input(s, in, k)) return finish(s, rc);
+    if (int rc = check_links(s, in)) return finish(s, rc);
     std::string name = base_name(out);
     name.resize(name.size() - 6);
     std::string top = s.pack_dir() + "/" + name;
@@ -119,7 +118,7 @@ int to_kelvo(const Staging& s, const std::string& bin, const std::string& in, co
     std::error_code ec;
     fs::rename(s.stage(), top, ec);  // within one directory, so a failure shows up as a failed build below
     int rc = run_argv({bin, "-c", "-6", "-e", "4", "-y", top, s.result(Kind::Kelvo)});
-    if (rc == 0) rc = deliver(s.result(Kind::Kelvo), out);
+    if (rc == 0) rc = deliver_output(s.result(Kind::Kelvo), out);
     return finish(s, rc);
 }
 
@@ -151,82 +150,61 @@ int pack_output(const Staging& s, const std::string& in, Kind k) {
         }
         case Kind::Gz: {
             std::string file;
-            if (!single_file(s.stage(), file)) {
-                std::fprintf(stderr, "kelvo-wrap: %s does not hold exactly one regular file; a .gz output holds one\n",
-                             in.c_str());
-                return 2;
-            }
+            if (!single_file(s.stage(), file))
+                return refuse(kExitCannot, "%s does not hold exactly one regular file; a .gz output holds one",
+                              in.c_str());
             RunOptions opt;
             opt.stdout_path = built;
             return run_argv({"gzip", "-c", "--", file}, opt);
         }
-        default: return 2;
+        default: return kExitCannot;
     }
 }
 
 int from_kelvo(const Staging& s, const std::string& bin, const std::string& in, const std::string& out) {
     int rc = run_argv({bin, "-d", "-y", link_input(s, in, Kind::Kelvo), s.stage()});
+    if (rc == 0) rc = check_links(s, in);
     if (rc != 0) return finish(s, rc);
     Kind k = kind_of(out);
     rc = pack_output(s, in, k);
-    if (rc == 0) rc = deliver(s.result(k), out);
+    if (rc == 0) rc = deliver_output(s.result(k), out);
     return finish(s, rc);
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 // The refusals that need no tool and no staging directory.
 int check_request(const std::string& in, const std::string& out, bool from_archive) {
-    if (same_file(in, out)) {
-        std::fprintf(stderr, "kelvo-wrap: convert output %s is the input file\n", out.c_str());
-        return 2;
-    }
+    if (same_file(in, out)) return refuse(kExitCannot, "convert output %s is the input file", out.c_str());
     if (from_archive && kind_of(out) == Kind::None) {
-        std::fprintf(stderr, "kelvo-wrap: unsupported convert output %s (.kelvo -> .tar/.tar.gz/.tgz/.zip/.gz)\n",
-                     out.c_str());
-        return 2;
+        return refuse(kExitCannot, "unsupported convert output %s (.kelvo -> .tar/.tar.gz/.tgz/.zip/.gz)",
+                      out.c_str());
     }
-    if (from_archive) return 0;
+    if (from_archive) return kExitOk;
+    if (kind_of(in) == Kind::None)
+        return refuse(kExitCannot, "unsupported convert input %s (.tar/.tar.gz/.tgz/.zip/.gz -> .kelvo)", in.c_str());
     std::string top = base_name(out);
-    if (!usable_component(top.substr(0, top.size() - 6))) {
-        std::fprintf(stderr, "kelvo-wrap: convert output %s leaves no name for the archive's top directory\n",
-                     out.c_str());
-        return 2;
-    }
+    if (!usable_component(top.substr(0, top.size() - 6)))
+        return refuse(kExitCannot, "convert output %s leaves no name for the archive's top directory", out.c_str());
     std::string unpacked = base_name(in);
-    if (kind_of(in) == Kind::Gz && !usable_component(unpacked.substr(0, unpacked.size() - 3))) {
-        std::fprintf(stderr, "kelvo-wrap: convert input %s leaves no name for the unpacked file\n", in.c_str());
-        return 2;
-    }
-    return 0;
+    if (kind_of(in) == Kind::Gz && !usable_component(unpacked.substr(0, unpacked.size() - 3)))
+        return refuse(kExitCannot, "convert input %s leaves no name for the unpacked file", in.c_str());
+    return kExitOk;
 }
 
 }  // namespace
 
 int cmd_convert(const std::string& in, const std::string& out) {
-    if (!is_regular_file(in)) {
-        std::fprintf(stderr, "kelvo-wrap: convert input %s is not a file\n", in.c_str());
-        return 2;
-    }
+    if (!is_regular_file(in)) return refuse(kExitCannot, "convert input %s is not a file", in.c_str());
     bool in_side = is_kelvo_side(in), out_side = is_kelvo_side(out);
     if (in_side == out_side) {
-        std::fprintf(stderr, "kelvo-wrap: convert needs exactly one .kelvo side (got %s -> %s)\n", in.c_str(),
-                     out.c_str());
-        return 2;
+        return refuse(kExitCannot, "convert needs exactly one .kelvo side (got %s -> %s)", in.c_str(), out.c_str());
     }
     if (int rc = check_request(in, out, in_side)) return rc;
-    std::string bin = find_kelvo();
-    if (bin.empty()) {
-        print_kelvo_missing();
-        return 2;
-    }
+    std::string bin;
+    if (int rc = need_kelvo(bin)) return rc;
     Staging s;
     if (!make_staging_dir(s.dir)) {
         std::perror("mkdtemp");
-        return 2;
+        return kExitCannot;
     }
     make_dir(s.stage());
     make_dir(s.dir + "/out");

@@ -3,6 +3,11 @@
 #include <cstring>
 #include <limits>
 
+#include "archive/display_name.h"
+#include "archive/file_status.h"
+#include "archive/refuse.h"
+#include "base/exit_status.h"
+
 namespace kelvowrap {
 
 namespace {
@@ -46,22 +51,14 @@ int64_t add_capped(int64_t sum, uint64_t v) {
 
 int32_t count_capped(int32_t n) { return n == std::numeric_limits<int32_t>::max() ? n : n + 1; }
 
-#ifdef _WIN32
-int64_t tell64(FILE* f) { return _ftelli64(f); }
-int seek64(FILE* f, int64_t off) { return _fseeki64(f, off, SEEK_SET); }
-#else
-int64_t tell64(FILE* f) { return ftello(f); }
-int seek64(FILE* f, int64_t off) { return fseeko(f, static_cast<off_t>(off), SEEK_SET); }
-#endif
-
 // Skips the entry's data. The seek only ever goes forward, so an entry can
 // never send the reader back over entries it has already read.
 bool skip_data(FILE* in, uint64_t stored) {
-    int64_t pos = tell64(in);
+    int64_t pos = tell_file(in);
     if (pos < 0) return false;
     const uint64_t max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (stored > max - static_cast<uint64_t>(pos)) return false;
-    return seek64(in, pos + static_cast<int64_t>(stored)) == 0;
+    return seek_file(in, pos + static_cast<int64_t>(stored));
 }
 
 void print_row(FILE* out, const std::string& path, const EntryHeader& e) {
@@ -69,9 +66,10 @@ void print_row(FILE* out, const std::string& path, const EntryHeader& e) {
     if (e.original != 0) {
         std::snprintf(ratio, sizeof ratio, "%.1f%%", static_cast<double>(e.stored) * 100.0 / static_cast<double>(e.original));
     }
-    // The path is written as bytes so that every byte of it shows, then padded like "%-40s".
-    std::fwrite(path.data(), 1, path.size(), out);
-    for (size_t i = path.size(); i < 40; ++i) std::fputc(' ', out);
+    // Escaped, then written as bytes (a name may hold a NUL) and padded like "%-40s".
+    const std::string shown = display_name(path);
+    std::fwrite(shown.data(), 1, shown.size(), out);
+    for (size_t i = shown.size(); i < 40; ++i) std::fputc(' ', out);
     std::fprintf(out, " %12llu %12llu %12llu %7s %4u %s\n", static_cast<unsigned long long>(e.original),
                  static_cast<unsigned long long>(e.blob), static_cast<unsigned long long>(e.stored), ratio, e.level,
                  (e.flags & kFlagParity) ? "BCH" : "-");
@@ -90,19 +88,22 @@ double percent(double part, double whole) { return part * 100.0 / whole; }
 
 }  // namespace
 
+Magic check_magic(const unsigned char* head, size_t n) {
+    if (n < 5 || std::memcmp(head, "KLVO", 4) != 0) return Magic::Bad;
+    return head[4] == 5 ? Magic::V5 : Magic::OtherVersion;
+}
+
 int read_file_header(FILE* in, const std::string& path, FILE* err) {
     unsigned char h[kFileHeaderSize];
     size_t n = std::fread(h, 1, sizeof h, in);
-    if (n < sizeof h || std::memcmp(h, "KLVO", 4) != 0) {
-        std::fprintf(err, "kelvo-wrap: %s is not an kelvo archive (bad magic)\n", path.c_str());
-        return 3;
+    Magic m = n < sizeof h ? Magic::Bad : check_magic(h, n);
+    if (m == Magic::Bad)
+        return refuse_to(err, kExitInvalidArchive, "%s is not an kelvo archive (bad magic)", path.c_str());
+    if (m == Magic::OtherVersion) {
+        return refuse_to(err, kExitInvalidArchive, "%s is kelvo format v%u; only v5 is supported", path.c_str(),
+                         static_cast<unsigned>(h[4]));
     }
-    if (h[4] != 5) {
-        std::fprintf(err, "kelvo-wrap: %s is kelvo format v%u; only v5 is supported\n", path.c_str(),
-                     static_cast<unsigned>(h[4]));
-        return 3;
-    }
-    return 0;
+    return kExitOk;
 }
 
 int read_entries(FILE* in, FILE* out, FILE* err, RatioTotals& totals) {
@@ -110,21 +111,13 @@ int read_entries(FILE* in, FILE* out, FILE* err, RatioTotals& totals) {
     for (;;) {
         unsigned char h[kEntryHeaderSize];
         size_t n = std::fread(h, 1, sizeof h, in);
-        if (n < 2 || (h[0] == 0 && h[1] == 0)) return 0;
-        if (n < sizeof h) {
-            std::fputs("kelvo-wrap: truncated entry header\n", err);
-            return 3;
-        }
+        if (n < 2 || (h[0] == 0 && h[1] == 0)) return kExitOk;
+        if (n < sizeof h) return refuse_to(err, kExitInvalidArchive, "truncated entry header");
         EntryHeader e = decode_entry(h);
         std::string path(e.path_len, '\0');
-        if (std::fread(&path[0], 1, path.size(), in) < path.size()) {
-            std::fputs("kelvo-wrap: truncated entry path\n", err);
-            return 3;
-        }
-        if (!skip_data(in, e.stored)) {
-            std::fputs("kelvo-wrap: truncated entry data\n", err);
-            return 3;
-        }
+        if (std::fread(&path[0], 1, path.size(), in) < path.size())
+            return refuse_to(err, kExitInvalidArchive, "truncated entry path");
+        if (!skip_data(in, e.stored)) return refuse_to(err, kExitInvalidArchive, "truncated entry data");
         add_entry(totals, e);
         print_row(out, path, e);
     }

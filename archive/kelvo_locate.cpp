@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "archive/file_status.h"
+#include "base/exit_status.h"
 
 #ifndef HOARDIX_KELVO_SOURCE_URL
 #define HOARDIX_KELVO_SOURCE_URL "https://github.com/kelvo-archiver/kelvo"
@@ -18,35 +15,32 @@
 
 namespace kelvowrap {
 
-#ifdef _WIN32
-// Windows has no execute bit and separates PATH elements with ";".
-static bool runnable(const std::string& p) { return _access(p.c_str(), 0) == 0; }
-static const char kPathSep = ';';
-#else
-static bool runnable(const std::string& p) { return access(p.c_str(), X_OK) == 0; }
-static const char kPathSep = ':';
-#endif
-
 static std::string find_on_path(const char* path) {
     std::string all = path ? path : "";
     size_t start = 0;
     while (start <= all.size()) {
-        size_t end = all.find(kPathSep, start);
+        size_t end = all.find(kPathListSeparator, start);
         if (end == std::string::npos) end = all.size();
         if (end > start) {
             std::string candidate = all.substr(start, end - start) + "/kelvo";
-            if (runnable(candidate)) return candidate;
+            if (is_executable_file(candidate)) return candidate;
         }
         start = end + 1;
     }
     return std::string();
 }
 
+// A name without a directory would be looked up through PATH when it runs;
+// "./" keeps it the file that was checked here.
+static std::string as_checked(const std::string& path) {
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
 std::string find_kelvo() {
     const char* env = std::getenv("KELVO_BIN");
-    if (env && *env && runnable(env)) return env;
+    if (env && *env && is_executable_file(env)) return as_checked(env);
     for (const char* local : {"./kelvo-bin", "./kelvo"}) {
-        if (runnable(local)) return local;
+        if (is_executable_file(local)) return local;
     }
     return find_on_path(std::getenv("PATH"));
 }
@@ -62,9 +56,9 @@ void print_kelvo_missing() {
 
 int need_kelvo(std::string& bin) {
     bin = find_kelvo();
-    if (!bin.empty()) return 0;
+    if (!bin.empty()) return kExitOk;
     print_kelvo_missing();
-    return 2;
+    return kExitCannot;
 }
 
 }  // namespace kelvowrap

@@ -6,7 +6,9 @@
 namespace kelvowrap {
 
 // KELVO_BIN, ./kelvo-bin, ./kelvo, then every PATH element + "/kelvo": the first
-// that exists and may be executed; empty when there is none.
+// that is a regular file and may be executed; empty when there is none. A
+// KELVO_BIN without a directory part comes back with "./" in front, so that
+// running it runs the file that was checked rather than one found through PATH.
 std::string find_kelvo();
 
 // 0 with the path stored in bin; 2 after printing where to get the archiver.

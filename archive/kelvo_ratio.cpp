@@ -2,24 +2,28 @@
 
 #include <cstdio>
 
+#include "archive/file_status.h"
 #include "archive/kelvo_header.h"
-#include "archive/path_text.h"
+#include "archive/refuse.h"
+#include "base/exit_status.h"
 
 namespace kelvowrap {
 
 int cmd_ratio(const std::string& archive) {
-    FILE* in = std::fopen(archive.c_str(), "rb");
+    bool not_regular = false;
+    FILE* in = open_regular_file(archive, not_regular);
+    if (not_regular) return refuse(kExitCannot, "%s is not a file", archive.c_str());
     if (!in) {
         std::perror(archive.c_str());
-        return 2;
+        return kExitCannot;
     }
     int rc = read_file_header(in, archive, stderr);
     RatioTotals totals;
-    if (rc == 0) rc = read_entries(in, stdout, stderr, totals);
+    if (rc == kExitOk) rc = read_entries(in, stdout, stderr, totals);
     std::fclose(in);
-    if (rc != 0) return rc;
+    if (rc != kExitOk) return rc;
     print_ratio_totals(stdout, totals, file_size(archive));
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace kelvowrap

@@ -5,8 +5,9 @@
 
 namespace kelvowrap {
 
-// 0 after a complete report, 2 when the file cannot be opened, 3 when it is not
-// a version-5 archive or is cut short.
+// 0 after a complete report; 2 when the file cannot be opened or is not a
+// regular file (a fifo is never waited on); 3 when it is not a version-5 archive
+// or is cut short. Entry names are printed with their control bytes escaped.
 int cmd_ratio(const std::string& archive);
 
 }  // namespace kelvowrap

@@ -1,6 +1,6 @@
 #include "archive/path_text.h"
 
-#include <sys/stat.h>
+#include "archive/file_status.h"
 
 #include <cstring>
 
@@ -31,34 +31,7 @@ std::string operand_path(const std::string& path) { return !path.empty() && path
 
 bool usable_component(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-#ifdef _WIN32
-    return name.find_first_of("/\\:") == std::string::npos;
-#else
-    return name.find('/') == std::string::npos;
-#endif
-}
-
-#ifdef _WIN32
-typedef struct _stati64 StatBuf;
-static int stat_path(const std::string& path, StatBuf* st) { return _stati64(path.c_str(), st); }
-#else
-typedef struct stat StatBuf;
-static int stat_path(const std::string& path, StatBuf* st) { return stat(path.c_str(), st); }
-#endif
-
-long long file_size(const std::string& path) {
-    StatBuf st;
-    return stat_path(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-bool is_regular_file(const std::string& path) {
-    StatBuf st;
-    return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool path_exists(const std::string& path) {
-    StatBuf st;
-    return stat_path(path, &st) == 0;
+    return name.find_first_of(kNameSeparators) == std::string::npos;
 }
 
 }  // namespace kelvowrap

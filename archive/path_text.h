@@ -21,10 +21,4 @@ std::string operand_path(const std::string& path);
 // A name usable as one component inside a directory: not empty, ".", ".." and without a separator.
 bool usable_component(const std::string& name);
 
-// Size in bytes, -1 when the status cannot be read.
-long long file_size(const std::string& path);
-
-bool is_regular_file(const std::string& path);
-bool path_exists(const std::string& path);
-
 }  // namespace kelvowrap

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/readback_floor.h"
 #include "framework/ql_design.h"
 #include "tests/support/xvfb.h"
 #include "widgets/card_cache.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-struct Rect {
-    int x0, y0, x1, y1;
-};
-
-// The faces of the scan window: four entries, the check box, three buttons, the view.
-const Rect kEntries[] = {{145, 12, 740, 44}, {145, 50, 740, 82}, {145, 88, 740, 120}, {145, 126, 740, 158},
-                         {20, 274, 740, 512}};
-const Rect kButtons[] = {{20, 202, 170, 236}, {180, 202, 360, 236}, {370, 202, 580, 236}};
-const Rect kBox = {145, 171, 160, 186};
 const int kCardsPerFrame = 9;
 
 struct Scene {
@@ -42,35 +34,15 @@ struct Scene {
 
 void paint_frame(Scene& s) {
     XClearWindow(s.dpy, s.win);
-    for (const Rect& r : kEntries) {
+    for (const BenchRect& r : kBenchEntries) {
         xf::fill_rounded_rect(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
         xf::draw_rounded_outline(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
     }
     XSetForeground(s.dpy, s.gc, s.style.bg_pixel);
-    xf::draw_shell(s.dpy, s.win, s.gc, s.style, Srgb{255, 255, 255}, true, 0.0, kBox.x0, kBox.y0, kBox.x1, kBox.y1,
-                   true);
-    for (const Rect& r : kButtons) xf::draw_polished_control(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
-    XSync(s.dpy, False);
-}
-
-// The peer of a warm frame: the same areas read back and written unchanged,
-// which is what a warm card cannot do without.
-void copy_frame(Scene& s) {
-    XClearWindow(s.dpy, s.win);
-    auto round_trip = [&](const Rect& r, int margin) {
-        int x = std::max(r.x0 - margin, 0), y = std::max(r.y0 - margin, 0);
-        int w = std::min(r.x1 + margin, 760) - x, h = std::min(r.y1 + margin, 560) - y;
-        XImage* img = XGetImage(s.dpy, s.win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                ZPixmap);
-        if (!img) return;
-        XPutImage(s.dpy, s.win, s.gc, img, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        XDestroyImage(img);
-    };
-    const xf::Design& d = xf::design_ref();
-    int shadowed = std::abs(d.shadow_offset) + d.shadow_blur + 2;
-    for (const Rect& r : kEntries) round_trip(r, shadowed);
-    round_trip(kBox, 2);
-    for (const Rect& r : kButtons) round_trip(r, shadowed);
+    xf::draw_shell(s.dpy, s.win, s.gc, s.style, Srgb{255, 255, 255}, true, 0.0, kBenchBox.x0, kBenchBox.y0,
+                   kBenchBox.x1, kBenchBox.y1, true);
+    for (const BenchRect& r : kBenchButtons)
+        xf::draw_polished_control(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
     XSync(s.dpy, False);
 }
 
@@ -82,7 +54,7 @@ double time_frames(Scene& s, int frames, Pass pass) {
     for (int i = 0; i < frames; ++i) {
         if (pass == kCold) xf::card_cache().clear();
         if (pass == kCopyOnly)
-            copy_frame(s);
+            readback_frame(s.dpy, s.win, s.gc);
         else
             paint_frame(s);
     }

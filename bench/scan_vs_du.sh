@@ -4,13 +4,24 @@
 #   - hoardix / du -sb, default threads (all cores this process may use);
 #   - hoardix / gdu -n -p -a -s, both on the same cores;
 #   - hoardix / du -sb, both held to two cores with taskset -c 0,1;
-#   - peak resident size, parallel / sequential walk (HOARDIX_THREADS=1).
+#   - peak resident size, parallel / sequential walk (HOARDIX_THREADS=1);
+#   - hoardix / / du -sbL /, the whole machine, both following links;
+#   - with --big, on a tree of 101,011 directories and 4,000,000 files:
+#     hoardix / parallel_stat, a bare parallel read and stat of every entry.
 # Each time ratio is the median over RUNS pairs, the two programs alternating.
-#   bench/scan_vs_du.sh [RUNS]
-# Environment: BENCH_TREE (default build/bench-tree).
+#   bench/scan_vs_du.sh [RUNS] [--big]
+# Environment: BENCH_TREE (default build/bench-tree), BENCH_BIG_TREE (default
+# build/bench-tree-big; about 4 million inodes, made once, a minute or two).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-7}
+runs=7
+big=0
+for arg in "$@"; do
+  case $arg in
+    --big) big=1 ;;
+    *) runs=$arg ;;
+  esac
+done
 build="$top/build/release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDIX_TESTS=OFF >/dev/null
 cmake --build "$build" >/dev/null
@@ -21,7 +32,7 @@ cores=$(nproc)  # the cores this process may run on, as hoardix and gdu count th
 now() { date +%s%N; }
 run_time() {  # prints nanoseconds of one run of "$@"
   local t0 t1
-  t0=$(now); "$@" >/dev/null 2>&1; t1=$(now)
+  t0=$(now); "$@" >/dev/null 2>&1 || true; t1=$(now)  # du -L / meets unreadable entries
   echo $((t1 - t0))
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -29,7 +40,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Median of time(A) / time(B) over the runs, from the arrays A and B.
 pair_ratio() {
   local a b
-  "${A[@]}" >/dev/null 2>&1; "${B[@]}" >/dev/null 2>&1  # warm the cache
+  "${A[@]}" >/dev/null 2>&1 || true; "${B[@]}" >/dev/null 2>&1 || true  # warm the cache
   for _ in $(seq "$runs"); do
     a=$(run_time "${A[@]}"); b=$(run_time "${B[@]}")
     awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f\n", a / b}'
@@ -61,3 +72,14 @@ echo "hoardix/du-sb time ratio (2 cores each, taskset -c 0,1, median of $runs pa
 par=$(peak_kb "${hx[@]}"); seq=$(peak_kb env HOARDIX_THREADS=1 "${hx[@]}")
 awk -v p="$par" -v s="$seq" -v c="$cores" \
   'BEGIN {printf "peak RSS parallel/sequential (%d cores): %.3f (%d KB / %d KB)\n", c, p / s, p, s}'
+
+A=("$build/hoardix" --logic run /); B=(du -sbL /)
+echo "hoardix-/du-sbL-/ time ratio (the whole machine, $cores cores, median of $runs pairs): $(pair_ratio)"
+
+if [ "$big" = 1 ]; then
+  big_tree=${BENCH_BIG_TREE:-$top/build/bench-tree-big}
+  [ -d "$big_tree" ] || "$build/bench/make_bench_tree" "$big_tree" 10 100 100 40
+  echo "big tree: $("$build/hoardix" --logic run "$big_tree" -n 0 | head -n 1)"
+  A=("$build/hoardix" --logic run "$big_tree"); B=("$build/bench/parallel_stat" "$big_tree")
+  echo "hoardix/parallel_stat time ratio (big tree, $cores cores, median of $runs pairs): $(pair_ratio)"
+fi

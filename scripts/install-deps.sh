@@ -11,6 +11,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   tar gzip zip unzip
   gdu ncdu time
+  python3
 )
 
 pkgs=("${build_pkgs[@]}")

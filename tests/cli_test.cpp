@@ -1,6 +1,5 @@
 // The real program on small real trees: exact output and exit status.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -225,53 +224,24 @@ TEST(Cli, TreeDepthLimitsOnlyTheLines) {
     EXPECT_EQ(split_lines(p.out).size(), 2u + 6u);
 }
 
-// Reading order of a directory's subdirectories, as the walk sees them.
-std::vector<std::string> reading_order(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (struct dirent* e = d ? readdir(d) : nullptr) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-    }
-    if (d) closedir(d);
-    return names;
-}
-
+// Equal sizes come in the byte order of their paths (the table) and of their
+// names (the tree), whatever order the file system lists them in.
 TEST(Cli, EqualSizes) {
     TempTree t;
-    const std::vector<std::pair<std::string, long>> sizes = {{"p", 100}, {"q", 100}, {"r", 300}, {"s", 100}, {"u", 300}};
-    for (const auto& s : sizes) t.file(s.first + "/f", s.second);
-    auto size_of = [&](const std::string& n) {
-        for (const auto& s : sizes)
-            if (s.first == n) return s.second;
-        return -1L;
-    };
-
-    // Table: the root first, then the two 300-byte ones, then the three 100-byte ones, in any order among equals.
+    for (const auto& s : std::vector<std::pair<std::string, long>>{{"s", 100}, {"u", 300}, {"p", 100}, {"r", 300}, {"q", 100}})
+        t.file(s.first + "/f", s.second);
     ProcOutput p = run({"@"}, t.root());
     EXPECT_EQ(p.status, 0);
-    std::vector<std::string> rows = split_lines(p.out);
-    ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[2], at_root("      900B        5  @", t.root()));
-    std::vector<std::string> big(rows.begin() + 3, rows.begin() + 5), small(rows.begin() + 5, rows.end());
-    std::sort(big.begin(), big.end());
-    std::sort(small.begin(), small.end());
-    std::string R = t.root();
-    EXPECT_EQ(big, (std::vector<std::string>{"      300B        1  " + R + "/r", "      300B        1  " + R + "/u"}));
-    EXPECT_EQ(small, (std::vector<std::string>{"      100B        1  " + R + "/p", "      100B        1  " + R + "/q",
-                                               "      100B        1  " + R + "/s"}));
-
-    // Tree: siblings in the order the exchange sort leaves the reading order in;
-    // that sort is not stable, so equal sizes may move.
-    std::vector<std::string> order = reading_order(t.root());
-    ASSERT_EQ(order.size(), sizes.size());
-    for (size_t i = 0; i + 1 < order.size(); ++i)
-        for (size_t j = i + 1; j < order.size(); ++j)
-            if (size_of(order[j]) > size_of(order[i])) std::swap(order[i], order[j]);
-    std::string expected = at_root("900B  @ (5 files)\n", t.root());
-    for (const std::string& n : order) expected += (size_of(n) == 300 ? "  300B  " : "  100B  ") + n + "/\n";
+    EXPECT_EQ(p.out, at_root("scanned @: 900 bytes (900B) in 5 files, 6 dirs\n" + std::string(kHeader) +
+                                 "      900B        5  @\n"
+                                 "      300B        1  @/r\n"
+                                 "      300B        1  @/u\n"
+                                 "      100B        1  @/p\n"
+                                 "      100B        1  @/q\n"
+                                 "      100B        1  @/s\n",
+                             t.root()));
     p = run({"--tree", "@"}, t.root());
-    EXPECT_EQ(p.out, expected);
+    EXPECT_EQ(p.out, at_root("900B  @ (5 files)\n  300B  r/\n  300B  u/\n  100B  p/\n  100B  q/\n  100B  s/\n", t.root()));
 }
 
 TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {

@@ -85,4 +85,26 @@ TEST(DirReaderWin32, DriveRootAsRootAndAsParent) {
     EXPECT_TRUE(up_id == windows_id);
 }
 
+// A second handle, for a reader that takes over a directory's unread
+// subdirectories, reads the same listing and names the same directory.
+TEST(DirReaderWin32, OpenAgainReadsTheSameDirectory) {
+    TempTree t;
+    t.file("x/f.bin", 7);
+    t.file("g.bin", 3);
+    DirHandle d, again, child;
+    DirId id, child_id;
+    ASSERT_TRUE(dir_open_root(t.root().c_str(), d, id));
+    ASSERT_TRUE(dir_open_again(d, again));
+    DirListing first, second;
+    dir_read(d, first);
+    dir_close(d);
+    dir_read(again, second);
+    EXPECT_EQ(second.files, 1);
+    EXPECT_EQ(second.bytes, 3);
+    EXPECT_EQ(second.subdirs, std::vector<std::string>{"x"});
+    EXPECT_EQ(second.subdirs, first.subdirs);
+    ASSERT_TRUE(dir_open_child(again, "x", child, child_id));
+    EXPECT_FALSE(dir_holds_no_data(again)) << "Windows has no file systems the kernel makes up";
+}
+
 }  // namespace

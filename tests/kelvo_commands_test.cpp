@@ -1,7 +1,12 @@
 // The create, list, test and extract subcommands, their argument checks and
 // the search for the archiver, run against the stand-in archiver.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -35,6 +40,11 @@ ProcOptions no_archiver(const TempTree& t) {
     return o;
 }
 
+std::string fill(std::string s, const std::string& key, const std::string& value) {
+    for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), value);
+    return s;
+}
+
 struct ArgCase {
     const char* name;
     Argv args;
@@ -51,12 +61,16 @@ TEST_P(ArgumentChecks, RefuseBeforeLookingForTheArchiver) {
     const ArgCase& c = GetParam();
     TempTree t;
     t.dir("src");
+    t.text("notes.txt", "my notes\n");
+    t.symlink("notes.kelvo", "notes.txt");
+    ASSERT_EQ(mkfifo(t.path("pipe.kelvo").c_str(), 0600), 0);
     Argv args = {"--kelvo"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ProcOutput r = run_hoardix(args, no_archiver(t));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(read_file(t.path("notes.txt")), "my notes\n");
 }
 
 const char* kLevelMsg = "kelvo-wrap: level must be 0-9, ecc 0-7\n";
@@ -84,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgCase{"list_without_archiver", {"list", "a.kelvo"}, kMissing, 2},
                     ArgCase{"create_without_archiver", {"create", "src", "a.kelvo"}, kMissing, 2},
                     ArgCase{"convert_input_missing", {"convert", "src/../in.tar", "a.kelvo"},
-                            "kelvo-wrap: convert input src/../in.tar is not a file\n", 2}),
+                            "kelvo-wrap: convert input src/../in.tar is not a file\n", 2},
+                    ArgCase{"create_over_its_source", {"create", "notes.txt", "notes.txt"},
+                            "kelvo-wrap: create output notes.txt is the source file\n", 2},
+                    ArgCase{"create_over_its_source_through_a_link", {"create", "notes.txt", "notes.kelvo"},
+                            "kelvo-wrap: create output notes.kelvo is the source file\n", 2},
+                    ArgCase{"list_a_fifo", {"list", "pipe.kelvo"}, "kelvo-wrap: pipe.kelvo is not a file\n", 2},
+                    ArgCase{"test_a_fifo", {"test", "pipe.kelvo"}, "kelvo-wrap: pipe.kelvo is not a file\n", 2},
+                    ArgCase{"extract_a_directory", {"extract", "src", "out"}, "kelvo-wrap: src is not a file\n", 2},
+                    ArgCase{"ratio_a_fifo", {"ratio", "pipe.kelvo"}, "kelvo-wrap: pipe.kelvo is not a file\n", 2}),
     [](const testing::TestParamInfo<ArgCase>& i) { return std::string(i.param.name); });
 
 struct Workspace {
@@ -149,7 +171,7 @@ TEST(KelvoCreate, PathsThatLookLikeOptionsStayOperands) {
 struct FailCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;
-    std::string err_part;
+    std::string err_part;  // "{standin}" stands for the stand-in's path
     int status;
 };
 
@@ -162,7 +184,7 @@ TEST_P(CreateFailures, AreReportedWithTheirStatus) {
     Workspace w;
     ProcOutput r = w.run({"create", "src", "a.kelvo"}, c.env);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(fill(c.err_part, "{standin}", standin_path())), std::string::npos) << r.err;
     EXPECT_EQ(r.status, c.status);
 }
 
@@ -171,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailCase{"archiver_status_passed_on", {{"KELVO_STANDIN_FAIL", "5"}}, "failing as told", 5},
                     FailCase{"bad_magic", {{"KELVO_STANDIN_BAD_MAGIC", "1"}},
                              "kelvo-wrap: a.kelvo lacks KLVO v5 magic after create\n", 3},
-                    FailCase{"killed_by_a_signal", {{"KELVO_STANDIN_KILL", "1"}}, "", 128 + 9}),
+                    FailCase{"killed_by_a_signal", {{"KELVO_STANDIN_KILL", "1"}},
+                             "kelvo-wrap: {standin} was killed by signal 9\n", 128 + 9}),
     [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 TEST(KelvoRunner, ProgramThatCannotStartHasItsOwnStatus) {
@@ -235,8 +258,10 @@ TEST(KelvoExtract, FailureReturnsTheArchiverStatus) {
 
 struct FindCase {
     const char* name;
-    std::string kelvo_bin;           // "" unset; "plain" a non-executable file; "good" an executable
-    std::vector<std::string> local;  // "kelvo-bin", "kelvo" made in the working directory
+    std::string kelvo_bin;           // "" unset; "plain" a non-executable file; "good" an executable;
+                                     // "adir" a directory; "=VALUE" the value itself
+    std::vector<std::string> local;  // "kelvo-bin", "kelvo", "mykelvo" made in the working directory;
+                                     // "NAME/" a directory of that name
     std::string path;                // with {a} and {b} for two directories, {b} holding kelvo
     std::string expect;              // program the archiver ran as; "" for none found
 };
@@ -245,11 +270,6 @@ void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class Discovery : public testing::TestWithParam<FindCase> {};
 
-std::string fill(std::string s, const std::string& key, const std::string& value) {
-    for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), value);
-    return s;
-}
-
 TEST_P(Discovery, FirstRunnableCandidateWins) {
     const FindCase& c = GetParam();
     TempTree t;
@@ -257,13 +277,19 @@ TEST_P(Discovery, FirstRunnableCandidateWins) {
     t.dir("a");
     t.dir("b");
     t.symlink("b/kelvo", standin_path());
+    t.symlink("b/mykelvo", standin_path());  // the same program: only argument 0 tells which one ran
     t.symlink("good", standin_path());
     t.text("plain", "");
-    for (const std::string& name : c.local) t.symlink("work/" + name, standin_path());
+    t.dir("adir");
+    for (const std::string& name : c.local) {
+        if (name.back() == '/') t.dir("work/" + name);
+        else t.symlink("work/" + name, standin_path());
+    }
     ProcOptions o;
     o.cwd = t.path("work");
     o.set_env = {{"KELVO_STANDIN_LOG", t.path("log")}, {"PATH", fill(fill(c.path, "{a}", t.path("a")), "{b}", t.path("b"))}};
     if (c.kelvo_bin.empty()) o.unset_env = {"KELVO_BIN"};
+    else if (c.kelvo_bin[0] == '=') o.set_env.push_back({"KELVO_BIN", c.kelvo_bin.substr(1)});
     else o.set_env.push_back({"KELVO_BIN", c.kelvo_bin == "none" ? "" : t.path(c.kelvo_bin)});
     t.text("work/a.kelvo", "KLVO");
     ProcOutput r = run_hoardix({"--kelvo", "list", "a.kelvo"}, o);
@@ -290,7 +316,107 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"path_in_order", "", {}, "{a}:{b}", "{t}/b/kelvo"},
                     FindCase{"path_empty_elements_skipped", "", {}, ":{b}::", "{t}/b/kelvo"},
                     FindCase{"path_without_kelvo", "", {}, ":{a}::", ""},
-                    FindCase{"nothing_at_all", "plain", {}, "", ""}),
+                    FindCase{"nothing_at_all", "plain", {}, "", ""},
+                    FindCase{"kelvo_bin_directory_passed_over", "adir", {"kelvo"}, "{b}", "./kelvo"},
+                    FindCase{"kelvo_bin_root_directory_passed_over", "=/", {}, "{b}", "{t}/b/kelvo"},
+                    FindCase{"local_kelvo_directory_passed_over", "", {"kelvo-bin/", "kelvo/"}, "{b}", "{t}/b/kelvo"},
+                    // Checked in the working directory, so run from there, not looked up through PATH.
+                    FindCase{"kelvo_bin_bare_name_runs_the_file_checked", "=mykelvo", {"mykelvo"}, "{b}", "./mykelvo"}),
     [](const testing::TestParamInfo<FindCase>& i) { return std::string(i.param.name); });
+
+TEST(KelvoOperands, ArchiveAndDestinationNamesLikeOptionsStayOperands) {
+    Workspace w;
+    ASSERT_EQ(w.run({"create", "src", "-a.kelvo"}).status, 0);
+    std::remove(w.spy.path("log").c_str());
+    EXPECT_EQ(w.run({"list", "-a.kelvo"}).status, 0);
+    EXPECT_EQ(w.run({"test", "-a.kelvo"}).out, "test OK: -a.kelvo\n");
+    ProcOutput x = w.run({"extract", "-a.kelvo", "-dest"});
+    EXPECT_EQ(x.out, "extracted -a.kelvo -> -dest\n");
+    EXPECT_EQ(w.spy.commands(), (std::vector<Argv>{{"kelvo_standin", "-l", "./-a.kelvo"},
+                                                   {"kelvo_standin", "-t", "./-a.kelvo"},
+                                                   {"kelvo_standin", "-d", "-y", "./-a.kelvo", "./-dest"}}));
+    EXPECT_EQ(tree_contents(w.spy.path("-dest/src")), tree_contents(w.spy.path("src")));
+}
+
+struct SignalCase {
+    const char* name;
+    Argv args;
+    int sig;
+    std::string output;  // what the command would have made; "" none
+    bool staged;         // the tool runs in a staging directory
+    bool holds_on;       // the tool survives the signal passed on; a second one is sent
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class Interrupted : public testing::TestWithParam<SignalCase> {};
+
+// Ends a stand-in that a failed test left waiting, once it is sure the pid is still the stand-in's.
+struct StandinReaper {
+    std::string pause_file;
+    ~StandinReaper() {
+        if (!exists(pause_file)) return;
+        std::string pid = split_lines(read_file(pause_file))[0];
+        if (read_file("/proc/" + pid + "/cmdline").find("kelvo_standin") != std::string::npos)
+            kill(std::stoi(pid), SIGKILL);
+    }
+};
+
+// The stand-in does its work, then waits; only the front end is signalled, as
+// kill(1) or a closing terminal's session leader would do it.
+TEST_P(Interrupted, EndsTheToolRemovesTheStagingDirectoryAndExits128PlusTheSignal) {
+    const SignalCase& c = GetParam();
+    Workspace w;
+    must_run("tar", {"-cf", w.spy.path("in.tar"), "-C", w.spy.path("src"), "."});
+    ASSERT_EQ(w.run({"create", "src", "a.kelvo"}).status, 0);
+    std::remove(w.spy.path("log").c_str());
+    const std::string pause = w.spy.path("paused");
+    std::vector<std::pair<std::string, std::string>> env = {{"KELVO_STANDIN_PAUSE", pause}};
+    if (c.holds_on) env.push_back({"KELVO_STANDIN_HOLD_ON", "1"});
+    ProcOptions o = w.spy.options(env);
+    o.cwd = w.spy.tree().root();
+    Argv args = {"--kelvo"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    StandinReaper reaper{pause};
+    Background front(args, o, w.spy.tree().root());
+    ASSERT_TRUE(wait_for_path(pause)) << front.err();
+    const int tool = std::stoi(read_file(pause));
+    const std::string staging = w.spy.staging_dir();
+    if (c.staged) {
+        ASSERT_FALSE(staging.empty());
+        EXPECT_TRUE(exists(staging + "/stage") || exists(staging + "/pack"));
+    }
+
+    ASSERT_EQ(kill(front.pid(), c.sig), 0);
+    if (c.holds_on) {
+        ASSERT_TRUE(wait_for_path(pause + ".caught"));
+        ASSERT_EQ(kill(front.pid(), c.sig), 0);
+    }
+    ASSERT_TRUE(front.ends()) << "the front end still waits";
+    int status = -1;
+    EXPECT_TRUE(front.wait(status)) << "ended by signal " << status;
+    EXPECT_EQ(status, 128 + c.sig);
+    EXPECT_EQ(front.out(), "");
+    EXPECT_EQ(front.err(), "");
+    EXPECT_TRUE(kill(tool, 0) != 0 && errno == ESRCH) << "the archiver still runs";
+    if (c.staged) {
+        EXPECT_FALSE(exists(staging));
+    }
+    if (!c.output.empty()) {
+        EXPECT_FALSE(exists(w.spy.path(c.output)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kelvo, Interrupted,
+    testing::Values(SignalCase{"convert_to_archive_int", {"convert", "in.tar", "o.kelvo"}, SIGINT, "o.kelvo", true, false},
+                    SignalCase{"convert_to_archive_term", {"convert", "in.tar", "o.kelvo"}, SIGTERM, "o.kelvo", true, false},
+                    SignalCase{"convert_from_archive_hup", {"convert", "a.kelvo", "o.tar"}, SIGHUP, "o.tar", true, false},
+                    SignalCase{"tool_that_holds_on_is_killed", {"convert", "in.tar", "o.kelvo"}, SIGTERM, "o.kelvo", true, true},
+                    SignalCase{"create_term", {"create", "src", "b.kelvo"}, SIGTERM, "", false, false},
+                    SignalCase{"list_int", {"list", "a.kelvo"}, SIGINT, "", false, false},
+                    SignalCase{"test_hup", {"test", "a.kelvo"}, SIGHUP, "", false, false},
+                    SignalCase{"extract_term", {"extract", "a.kelvo", "dest"}, SIGTERM, "", false, false}),
+    [](const testing::TestParamInfo<SignalCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,10 +1,18 @@
 #include "tests/kelvo_fixture.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +33,7 @@ static std::string real_tool(const std::string& name) {
 
 ToolSpy::ToolSpy() {
     tree_.dir("bin");
-    for (const char* tool : {"tar", "gzip", "zip", "unzip", "rm"}) {
+    for (const char* tool : {"tar", "gzip", "zip", "unzip"}) {
         std::string script = std::string("#!/bin/sh\n{ printf '%s' \"${0##*/}\"; for a; do printf '\\t%s' \"$a\"; done; "
                                          "printf '\\n'; } >> \"$KELVO_STANDIN_LOG\"\nexec '") +
                              real_tool(tool) + "' \"$@\"\n";
@@ -91,4 +99,88 @@ void must_run(const std::string& program, const Argv& args, const std::string& c
     o.cwd = cwd;
     ProcOutput r = run_program(program, args, o);
     ASSERT_EQ(r.status, 0) << program << ": " << r.err;
+}
+
+Background::Background(const Argv& args, const ProcOptions& opt, const std::string& out_dir) : dir_(out_dir) {
+    std::vector<std::string> full = {HOARDIX_BIN};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : full) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::string out = dir_ + "/bg.out", err = dir_ + "/bg.err";
+    pid_ = fork();
+    if (pid_ != 0) return;
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    for (const auto& kv : opt.set_env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+    for (const auto& k : opt.unset_env) unsetenv(k.c_str());
+    int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fi = open("/dev/null", O_RDONLY);
+    if (fo < 0 || fe < 0 || fi < 0 || dup2(fi, 0) < 0 || dup2(fo, 1) < 0 || dup2(fe, 2) < 0) _exit(126);
+    if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+Background::~Background() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &raw_status_, 0);
+    }
+}
+
+bool Background::running() {
+    if (reaped_ || pid_ <= 0) return false;
+    if (waitpid(pid_, &raw_status_, WNOHANG) == pid_) reaped_ = true;
+    return !reaped_;
+}
+
+bool Background::ends() {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (running()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool Background::wait(int& status_or_signal) {
+    if (!reaped_ && pid_ > 0 && waitpid(pid_, &raw_status_, 0) == pid_) reaped_ = true;
+    if (WIFEXITED(raw_status_)) {
+        status_or_signal = WEXITSTATUS(raw_status_);
+        return true;
+    }
+    status_or_signal = WIFSIGNALED(raw_status_) ? WTERMSIG(raw_status_) : -1;
+    return false;
+}
+
+std::string Background::out() const { return read_file(dir_ + "/bg.out"); }
+std::string Background::err() const { return read_file(dir_ + "/bg.err"); }
+
+// Polls: nothing announces a file's creation that a test could wait on more simply.
+bool wait_for_path(const std::string& path) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!exists(path)) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+OwnFileSystem::OwnFileSystem(const std::string& size) {
+    tree_.dir("mnt");
+    std::string opts = "size=" + size + ",mode=0755";
+    if (mount("tmpfs", root().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, opts.c_str()) == 0) {
+        mounted_ = true;
+    } else {
+        reason_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    }
+}
+
+// Detached, so that a file a failed test left open cannot keep it mounted.
+OwnFileSystem::~OwnFileSystem() {
+    if (mounted_) umount2(root().c_str(), MNT_DETACH);
 }

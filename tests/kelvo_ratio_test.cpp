@@ -1,8 +1,8 @@
-// The ratio report over hand-built archives: well-formed, odd and broken ones.
+// What the ratio command reads: only a regular file, found or reported by its path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/kelvo_bytes.h"
 #include "tests/support/proc.h"
@@ -10,139 +10,51 @@
 
 namespace {
 
-typedef std::vector<std::string> Lines;
-
-struct RatioCase {
+struct FileCase {
     const char* name;
-    std::string bytes;
-    Lines out;          // "{size}" in a line stands for the archive's size
-    std::string err;    // "{path}" stands for the archive's path
+    std::string make;  // "missing", "dir", "fifo", "link" (to a header-only archive)
+    std::string err;   // "{path}" stands for the path given
     int status;
 };
 
-void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
-std::string fill(std::string s, const std::string& key, const std::string& value) {
-    for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), value);
-    return s;
-}
+class RatioInput : public testing::TestWithParam<FileCase> {};
 
-EntryFields entry(const std::string& path, unsigned level, unsigned flags, uint64_t original, uint64_t blob,
-                uint64_t stored) {
-    EntryFields e;
-    e.path = path;
-    e.level = level;
-    e.flags = flags;
-    e.original = original;
-    e.blob = blob;
-    e.stored = stored;
-    return e;
-}
-
-std::string cut(const std::string& s, size_t n) { return s.substr(0, n); }
-
-std::vector<RatioCase> ratio_cases() {
-    const std::string h = archive_header();
-    const std::string cols = ratio_columns();
-    EntryFields short_data = entry("big", 6, 0, 1000, 1000, 1000);
-    short_data.data_bytes = 10;
-    EntryFields far_data = entry("p", 6, 0, 1, 1, 18446744073709551535ull);
-    far_data.data_bytes = 0;
-    const uint64_t huge = 9223372036854775808ull;  // one past the largest signed total
-    return {
-        {"header_only", h,
-         {cols, "0 entries (0 files)", "total original 0, blob 0, stored 0, archive file 16 bytes",
-          "ratio (stored/original): 0 -> 0 bytes", "ratio (archive file/original): 0 -> 16 bytes"},
-         "", 0},
-        {"full_report",
-         h + archive_entry(entry("docs", 6, 2, 0, 0, 0)) + archive_entry(entry("docs/a.txt", 9, 4, 200, 100, 150)) +
-             archive_entry(entry("b.bin", 0, 0, 64, 64, 64)) + archive_end(),
-         {cols, ratio_row("docs", 0, 0, 0, "-", 6, "-"), ratio_row("docs/a.txt", 200, 100, 150, "75.0%", 9, "BCH"),
-          ratio_row("b.bin", 64, 64, 64, "100.0%", 0, "-"), "3 entries (2 files)",
-          "total original 264, blob 164, stored 214, archive file 569 bytes",
-          "ratio (stored/original): 264 -> 214 bytes (81.1% of original, 18.9% saved)",
-          "ratio (archive file/original): 264 -> 569 bytes (215.5% of original, -115.5% saved)",
-          "BCH parity overhead: 50 bytes (30.488% of blob)"},
-         "", 0},
-        {"entry_of_size_zero", h + archive_entry(entry("empty", 3, 0, 0, 0, 0)) + archive_end(),
-         {cols, ratio_row("empty", 0, 0, 0, "-", 3, "-"), "1 entries (1 files)",
-          "total original 0, blob 0, stored 0, archive file 181 bytes", "ratio (stored/original): 0 -> 0 bytes",
-          "ratio (archive file/original): 0 -> 181 bytes"},
-         "", 0},
-        {"data_cut_short_ends_normally", h + archive_entry(short_data),
-         {cols, ratio_row("big", 1000, 1000, 1000, "100.0%", 6, "-"), "1 entries (1 files)",
-          "total original 1000, blob 1000, stored 1000, archive file 109 bytes",
-          "ratio (stored/original): 1000 -> 1000 bytes (100.0% of original, 0.0% saved)",
-          "ratio (archive file/original): 1000 -> 109 bytes (10.9% of original, 89.1% saved)",
-          "BCH parity overhead: 0 bytes (0.000% of blob)"},
-         "", 0},
-        {"one_stray_byte_ends_the_list", h + archive_entry(entry("x", 1, 0, 4, 4, 4)) + "\x01",
-         {cols, ratio_row("x", 4, 4, 4, "100.0%", 1, "-"), "1 entries (1 files)",
-          "total original 4, blob 4, stored 4, archive file 102 bytes",
-          "ratio (stored/original): 4 -> 4 bytes (100.0% of original, 0.0% saved)",
-          "ratio (archive file/original): 4 -> 102 bytes (2550.0% of original, -2450.0% saved)",
-          "BCH parity overhead: 0 bytes (0.000% of blob)"},
-         "", 0},
-        {"long_path_pushes_columns", h + archive_entry(entry(std::string(50, 'p'), 6, 4, 10, 5, 8)) + archive_end(),
-         {cols, ratio_row(std::string(50, 'p'), 10, 5, 8, "80.0%", 6, "BCH"), "1 entries (1 files)",
-          "total original 10, blob 5, stored 8, archive file 234 bytes",
-          "ratio (stored/original): 10 -> 8 bytes (80.0% of original, 20.0% saved)",
-          "ratio (archive file/original): 10 -> 234 bytes (2340.0% of original, -2240.0% saved)",
-          "BCH parity overhead: 3 bytes (60.000% of blob)"},
-         "", 0},
-        {"totals_too_large_stay_at_the_largest_value",
-         h + archive_entry(entry("a", 6, 0, huge, 0, 0)) + archive_entry(entry("b", 6, 0, huge, 0, 0)) + archive_end(),
-         {cols, ratio_row("a", huge, 0, 0, "0.0%", 6, "-"), ratio_row("b", huge, 0, 0, "0.0%", 6, "-"),
-          "2 entries (2 files)", "total original 9223372036854775807, blob 0, stored 0, archive file 258 bytes",
-          "ratio (stored/original): 9223372036854775807 -> 0 bytes (0.0% of original, 100.0% saved)",
-          "ratio (archive file/original): 9223372036854775807 -> 258 bytes (0.0% of original, 100.0% saved)"},
-         "", 0},
-        {"stray_bytes_give_truncated_header", h + "\x05\x00" + std::string(38, 'z'), {cols},
-         "kelvo-wrap: truncated entry header\n", 3},
-        {"79_bytes_of_header", h + cut(archive_entry(entry("abc", 6, 0, 1, 1, 1)), 79), {cols},
-         "kelvo-wrap: truncated entry header\n", 3},
-        {"truncated_path", h + cut(archive_entry(entry("abcdefghij", 6, 0, 1, 1, 1)), 83), {cols},
-         "kelvo-wrap: truncated entry path\n", 3},
-        {"rows_before_an_error_stay",
-         h + archive_entry(entry("ok", 6, 0, 2, 2, 2)) + cut(archive_entry(entry("abcdefghij", 6, 0, 1, 1, 1)), 85),
-         {cols, ratio_row("ok", 2, 2, 2, "100.0%", 6, "-")}, "kelvo-wrap: truncated entry path\n", 3},
-        // A data size that, taken as a signed offset, would lead back to the entry's own header.
-        {"data_size_past_any_offset", h + archive_entry(far_data), {cols},
-         "kelvo-wrap: truncated entry data\n", 3},
-        {"version_4", archive_header(4) + archive_end(), {},
-         "kelvo-wrap: {path} is kelvo format v4; only v5 is supported\n", 3},
-        {"bad_magic", "KLVX" + h.substr(4) + archive_end(), {}, "kelvo-wrap: {path} is not an kelvo archive (bad magic)\n",
-         3},
-        {"shorter_than_a_header", h.substr(0, 15), {}, "kelvo-wrap: {path} is not an kelvo archive (bad magic)\n", 3},
-        {"empty_file", "", {}, "kelvo-wrap: {path} is not an kelvo archive (bad magic)\n", 3},
-    };
-}
-
-class RatioReport : public testing::TestWithParam<RatioCase> {};
-
-TEST_P(RatioReport, PrintsTheReportOrTheMessage) {
-    const RatioCase& c = GetParam();
+// A fifo with no writer would keep a plain open waiting for ever; the test's
+// own run would then never end.
+TEST_P(RatioInput, IsReadOnlyWhenItIsARegularFile) {
+    const FileCase& c = GetParam();
     TempTree t;
-    t.text("a.kelvo", c.bytes);
     const std::string path = t.path("a.kelvo");
+    if (c.make == "dir") t.dir("a.kelvo");
+    if (c.make == "fifo") {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows has no fifos";
+#else
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+#endif
+    }
+    if (c.make == "link") {
+        t.text("real.kelvo", archive_header());
+        t.symlink("a.kelvo", t.path("real.kelvo"));
+    }
     ProcOutput r = run_hoardix({"--kelvo", "ratio", path});
-    Lines want;
-    for (const std::string& line : c.out) want.push_back(fill(line, "{size}", std::to_string(c.bytes.size())));
-    EXPECT_EQ(split_lines(r.out), want);
-    EXPECT_EQ(r.err, fill(c.err, "{path}", path));
+    std::string want = c.err;
+    for (size_t at; (at = want.find("{path}")) != std::string::npos;) want.replace(at, 6, path);
+    EXPECT_EQ(r.err, want);
     EXPECT_EQ(r.status, c.status);
+    if (c.status != 0) {
+        EXPECT_EQ(r.out, "");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, RatioReport, testing::ValuesIn(ratio_cases()),
-                         [](const testing::TestParamInfo<RatioCase>& i) { return std::string(i.param.name); });
-
-TEST(RatioReportFile, MissingFileIsReportedWithItsPath) {
-    TempTree t;
-    const std::string path = t.path("none.kelvo");
-    ProcOutput r = run_hoardix({"--kelvo", "ratio", path});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, path + ": No such file or directory\n");
-    EXPECT_EQ(r.status, 2);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Kelvo, RatioInput,
+    testing::Values(FileCase{"missing", "missing", "{path}: No such file or directory\n", 2},
+                    FileCase{"directory", "dir", "kelvo-wrap: {path} is not a file\n", 2},
+                    FileCase{"fifo", "fifo", "kelvo-wrap: {path} is not a file\n", 2},
+                    FileCase{"link_to_an_archive", "link", "", 0}),
+    [](const testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

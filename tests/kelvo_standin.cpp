@@ -1,10 +1,16 @@
 // A stand-in for the kelvo archiver, for the tests: it speaks the four command
 // lines the front end uses and writes real version-5 archives with the data stored
-// as it is. Told through the environment, it records its arguments
-// (KELVO_STANDIN_LOG=file), ends with a given status (KELVO_STANDIN_FAIL=N), writes
-// a wrong magic (KELVO_STANDIN_BAD_MAGIC=1) or kills itself (KELVO_STANDIN_KILL=1).
+// as it is, links as links and the permission bits in its own header field. Told
+// through the environment, it records its arguments (KELVO_STANDIN_LOG=file), ends
+// with a given status (KELVO_STANDIN_FAIL=N), writes a wrong magic
+// (KELVO_STANDIN_BAD_MAGIC=1), kills itself (KELVO_STANDIN_KILL=1), or does its
+// work and then waits to be ended by a signal (KELVO_STANDIN_PAUSE=file: its pid
+// is written there once it waits). With KELVO_STANDIN_HOLD_ON=1 it also survives
+// SIGINT, SIGTERM and SIGHUP, noting each in the pause file + ".caught".
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,11 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr unsigned kFlagNotFile = 2, kFlagParity = 4, kFlagLink = 8;  // 8: this archiver's own
+
 struct Entry {
     std::string path;
     bool is_dir = false;
+    bool is_link = false;  // data is the target
     unsigned level = 0;
     unsigned flags = 0;
+    unsigned mode = 0644;
     uint64_t original = 0, stored = 0, blob = 0;
     uint32_t checksum = 0;
     std::string data;  // blob followed by parity
@@ -61,9 +71,20 @@ void add_tree(const fs::path& src, const std::string& name, unsigned level, unsi
     Entry e;
     e.path = name;
     e.level = level;
-    if (fs::is_directory(src)) {
+    fs::file_status st = fs::symlink_status(src);
+    e.mode = static_cast<unsigned>(st.permissions()) & 07777;
+    if (fs::is_symlink(st)) {
+        e.is_link = true;
+        e.flags = kFlagNotFile | kFlagLink;
+        e.data = fs::read_symlink(src).string();
+        e.stored = e.blob = e.data.size();
+        e.checksum = checksum_of(e.data, e.data.size());
+        out.push_back(e);
+        return;
+    }
+    if (fs::is_directory(st)) {
         e.is_dir = true;
-        e.flags = 2;
+        e.flags = kFlagNotFile;
         out.push_back(e);
         std::vector<fs::path> kids;
         for (const auto& d : fs::directory_iterator(src)) kids.push_back(d.path());
@@ -71,12 +92,12 @@ void add_tree(const fs::path& src, const std::string& name, unsigned level, unsi
         for (const fs::path& k : kids) add_tree(k, name + "/" + k.filename().string(), level, ecc, out);
         return;
     }
-    if (!fs::is_regular_file(src)) return;
+    if (!fs::is_regular_file(st)) return;
     e.data = read_all(src.string());
     e.original = e.blob = e.data.size();
     e.checksum = checksum_of(e.data, e.data.size());
     if (ecc > 0) {
-        e.flags = 4;
+        e.flags = kFlagParity;
         for (unsigned i = 0; i < ecc * 8; ++i) e.data.push_back(static_cast<char>((e.checksum >> (i % 4 * 8)) & 0xff));
     }
     e.stored = e.data.size();
@@ -98,6 +119,7 @@ std::string encode(const std::vector<Entry>& entries, bool bad_magic) {
         put_le(h, e.stored, 8);
         put_le(h, e.blob, 8);
         put_le(h, e.checksum, 4);
+        put_le(h, e.mode, 2);
         h.append(80 - h.size(), '\0');
         out += h + e.path + e.data;
     }
@@ -117,11 +139,13 @@ bool decode(const std::string& a, std::vector<Entry>& entries, std::string& why)
         Entry e;
         e.level = h[2];
         e.flags = h[4];
-        e.is_dir = (e.flags & 2) != 0;
+        e.is_link = (e.flags & kFlagLink) != 0;
+        e.is_dir = !e.is_link && (e.flags & kFlagNotFile) != 0;
         e.original = get_le(h + 6, 8);
         e.stored = get_le(h + 14, 8);
         e.blob = get_le(h + 22, 8);
         e.checksum = static_cast<uint32_t>(get_le(h + 30, 4));
+        e.mode = static_cast<unsigned>(get_le(h + 34, 2));
         pos += 80;
         if (a.size() - pos < plen) return why = "truncated path", false;
         e.path = a.substr(pos, plen);
@@ -174,7 +198,10 @@ int load(const char* path, std::vector<Entry>& entries) {
 int do_list(const char* path) {
     std::vector<Entry> entries;
     if (int rc = load(path, entries)) return rc;
-    for (const Entry& e : entries) std::printf("%s%s %llu\n", e.path.c_str(), e.is_dir ? "/" : "", (unsigned long long)e.original);
+    for (const Entry& e : entries) {
+        const char* kind = e.is_dir ? "/" : e.is_link ? "@" : "";
+        std::printf("%s%s %llu\n", e.path.c_str(), kind, (unsigned long long)e.original);
+    }
     return 0;
 }
 
@@ -199,9 +226,18 @@ int do_extract(const char* path, const fs::path& dest) {
             continue;
         }
         fs::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(e.data.data(), static_cast<std::streamsize>(e.blob));
-        if (!out) return die("cannot write " + target.string());
+        if (e.is_link) {
+            std::error_code ec;
+            fs::create_symlink(e.data.substr(0, e.blob), target, ec);
+            if (ec) return die("cannot link " + target.string());
+            continue;
+        }
+        {
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            out.write(e.data.data(), static_cast<std::streamsize>(e.blob));
+            if (!out) return die("cannot write " + target.string());
+        }
+        chmod(target.c_str(), e.mode);
     }
     return 0;
 }
@@ -216,6 +252,44 @@ void log_args(int argc, char** argv) {
     std::fclose(f);
 }
 
+std::string g_pause_file;
+char g_caught_path[4096];  // the pause file + ".caught", ready before any signal can come
+
+// Only async-signal-safe calls.
+void note_caught(int sig) {
+    int fd = open(g_caught_path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return;
+    char line[4] = {static_cast<char>('0' + sig / 10), static_cast<char>('0' + sig % 10), '\n', 0};
+    ssize_t w = write(fd, line, 3);
+    (void)w;
+    close(fd);
+}
+
+// The pid goes in through a rename, so a reader never sees a half-written file.
+int pause_after(int rc) {
+    const char* hold = std::getenv("KELVO_STANDIN_HOLD_ON");
+    if (hold && *hold == '1') {
+        std::snprintf(g_caught_path, sizeof g_caught_path, "%s.caught", g_pause_file.c_str());
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, note_caught);
+    }
+    std::string part = g_pause_file + ".part";
+    FILE* f = std::fopen(part.c_str(), "w");
+    if (!f) return rc;
+    std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+    std::fclose(f);
+    std::rename(part.c_str(), g_pause_file.c_str());
+    for (;;) pause();
+}
+
+int run(int argc, char** argv) {
+    std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "-c" && argc == 8) return do_create(argv + 2);
+    if (cmd == "-l" && argc == 3) return do_list(argv[2]);
+    if (cmd == "-t" && argc == 3) return do_test(argv[2]);
+    if (cmd == "-d" && argc == 5 && std::strcmp(argv[2], "-y") == 0) return do_extract(argv[3], argv[4]);
+    return die("unknown command line", 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,10 +298,11 @@ int main(int argc, char** argv) {
     if (kill_me && *kill_me == '1') raise(SIGKILL);
     const char* fail = std::getenv("KELVO_STANDIN_FAIL");
     if (fail && *fail) return die("failing as told", std::atoi(fail));
-    std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "-c" && argc == 8) return do_create(argv + 2);
-    if (cmd == "-l" && argc == 3) return do_list(argv[2]);
-    if (cmd == "-t" && argc == 3) return do_test(argv[2]);
-    if (cmd == "-d" && argc == 5 && std::strcmp(argv[2], "-y") == 0) return do_extract(argv[3], argv[4]);
-    return die("unknown command line", 2);
+    int rc = run(argc, argv);
+    const char* pause_file = std::getenv("KELVO_STANDIN_PAUSE");
+    if (pause_file && *pause_file) {
+        g_pause_file = pause_file;
+        return pause_after(rc);
+    }
+    return rc;
 }

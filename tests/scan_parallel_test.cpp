@@ -1,6 +1,8 @@
 // The parallel scan against the sequential walk: the same directories, names,
 // counts and child order on trees of every shape, and the same reports.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/scan_engine.h"
@@ -30,6 +33,17 @@ std::vector<std::string> describe(const ScanTree& t) {
     };
     visit(0, t.nodes[0].name);
     return out;
+}
+
+// Runs body in a forked child (where limits and identities may change) and
+// returns its exit status; 77 by convention means it could not set itself up.
+int status_in_child(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(body());
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 // Every node once, children contiguous and after their parent.
@@ -93,7 +107,7 @@ void build_links(const TempTree& t) {
     t.symlink("a/b/c/to_root", t.root());      // back to the root: a cycle
     t.symlink("a/b/c/up", "..");               // to its parent: a cycle
     t.symlink("a/self", ".");                  // to itself: a cycle
-    t.symlink("a/b/to_other", "../../other");  // a second way in, counted twice
+    t.symlink("a/b/to_other", "../../other");  // a second way in
     t.symlink("other/to_a", "../a");           // a second way into a, whose links then loop
     t.symlink("a/dangling", "nowhere");
     t.symlink("a/to_file", "b/g");
@@ -113,6 +127,18 @@ void build_mixed(const TempTree& t, unsigned seed) {
     }
 }
 
+// Branches that link into each other's subtrees, so that readers working on
+// later branches reach many directories before the walk's first meeting does.
+void build_cross_links(const TempTree& t) {
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 4; ++j) t.file("b" + std::to_string(i) + "/c" + std::to_string(j) + "/d/e/f", i * 10 + j);
+    for (int i = 0; i < 40; ++i) {
+        std::string from = "b" + std::to_string(i) + "/c" + std::to_string(i % 4);
+        t.symlink(from + "/to", "../../b" + std::to_string(39 - i) + "/c" + std::to_string((i + 1) % 4));
+        t.symlink(from + "/d/up", "../../../b" + std::to_string((i * 7) % 40));
+    }
+}
+
 struct Shape {
     const char* name;
     std::function<void(const TempTree&)> build;
@@ -128,6 +154,7 @@ const Shape kShapes[] = {
     {"mixed 1", [](const TempTree& t) { build_mixed(t, 1); }},
     {"mixed 2", [](const TempTree& t) { build_mixed(t, 77); }},
     {"mixed 3", [](const TempTree& t) { build_mixed(t, 4242); }},
+    {"cross links", build_cross_links},
 };
 
 TEST(ParallelScan, MatchesSequentialOnEveryShape) {
@@ -152,18 +179,20 @@ TEST(ParallelScan, MatchesSequentialOnEveryShape) {
     }
 }
 
-TEST(ParallelScan, LinksAreCountedLikeTheSequentialWalk) {
+// Five directories, many ways into them: each is read once, and the files
+// (one of them also reached through a link to it) are counted once per entry.
+TEST(ParallelScan, EachDirectoryIsReadOnce) {
     TempTree t;
     build_links(t);
-    std::vector<std::string> d = describe(scan_parallel(t.root().c_str(), 4));
-    auto has = [&](const std::string& prefix) {
-        return std::any_of(d.begin(), d.end(), [&](const std::string& l) { return l.rfind(t.root() + prefix, 0) == 0; });
-    };
-    EXPECT_TRUE(has("/a/b/to_other read 1 30 1"));        // not a cycle: read a second time
-    EXPECT_TRUE(has("/other/to_a/b/c read 1 10 "));        // a reached again from outside
-    EXPECT_TRUE(has("/a/b/c/to_root unread "));            // cycles are listed but not read
-    EXPECT_TRUE(has("/a/self unread "));
-    EXPECT_TRUE(has("/other/to_a/b/to_other unread "));    // leads back into other, an ancestor here
+    for (int threads : {1, 2, 4}) {
+        ScanTree tree = scan_parallel(t.root().c_str(), threads);
+        std::vector<std::string> d = describe(tree);
+        long read = std::count_if(d.begin(), d.end(), [](const std::string& l) { return l.find(" read ") != std::string::npos; });
+        EXPECT_EQ(read, 5) << threads << " threads";
+        scan_tree_totals(tree);
+        EXPECT_EQ(tree.nodes[0].bytes, 10 + 20 + 30 + 20) << threads << " threads";
+        EXPECT_EQ(tree.nodes[0].files, 4) << threads << " threads";
+    }
 }
 
 TEST(ParallelScan, UnopenableRootIsTheOnlyNode) {
@@ -183,15 +212,14 @@ TEST(ParallelScan, ProgressIsReportedWithFinalFigures) {
     for (int threads : {1, 4}) {
         ScanOptions opt;
         ScanProgress last;
-        int calls = 0;
+        std::thread::id caller = std::this_thread::get_id();
         opt.progress = [&](const ScanProgress& p) {
             EXPECT_GE(p.dirs, last.dirs);
+            EXPECT_EQ(std::this_thread::get_id(), caller) << "progress is called on the scanning thread only";
             last = p;
-            ++calls;
         };
         ScanTree tree = scan_parallel(t.root().c_str(), threads, opt);
         scan_tree_totals(tree);
-        EXPECT_GE(calls, 1);
         EXPECT_EQ(last.dirs, 401);
         EXPECT_EQ(last.bytes, tree.nodes[0].bytes);
     }
@@ -209,23 +237,18 @@ TEST(ParallelScan, UnreadableSubtreesMatchSequential) {
     chmod(t.path("locked").c_str(), 0000);
     chmod(t.path("listonly").c_str(), 0644);
     chmod(t.path("searchonly").c_str(), 0311);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    int status = status_in_child([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 77;
         std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
         bool locked_unread = std::find(want.begin(), want.end(), t.path("locked") + " unread 0 0 0") != want.end();
         bool same = true;
         for (int threads : {2, 5})
             for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), threads)) == want;
-        _exit(!locked_unread ? 3 : same ? 0 : 1);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot drop privileges";
-    EXPECT_NE(WEXITSTATUS(st), 3) << "the locked directory was read: privileges were not dropped";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "parallel and sequential scans differ";
+        return !locked_unread ? 3 : same ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_NE(status, 3) << "the locked directory was read: privileges were not dropped";
+    EXPECT_EQ(status, 0) << "parallel and sequential scans differ";
 }
 
 // Many readers on a deep and wide tree under a tight descriptor limit: the
@@ -235,40 +258,81 @@ TEST(ParallelScan, StaysWithinItsDescriptorBudget) {
     build_deep(t);
     build_wide(t);
     std::vector<std::string> want = describe(scan_sequential(t.root().c_str()));
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    int status = status_in_child([&] {
         struct rlimit lim = {64, 64};
-        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(77);
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) return 77;
         ScanOptions opt;
         opt.max_open_dirs = 40;
         bool same = true;
         for (int round = 0; round < 3; ++round) same = same && describe(scan_parallel(t.root().c_str(), 8, opt)) == want;
-        _exit(same ? 0 : 1);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st));
-    if (WEXITSTATUS(st) == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "the scan under a descriptor limit differs";
+        return same ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_EQ(status, 0) << "the scan under a descriptor limit differs";
 }
 
+// Unset or not a positive number: the cores this process may run on, at most
+// 16. A child held to fewer cores shows that the count follows its affinity.
 TEST(ParallelScan, ThreadCountComesFromTheEnvironment) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int cores = CPU_COUNT(&all);
+    const int fallback = std::min(cores, 16);
     const struct {
         const char* value;  // null: unset
-        int low, high;
-    } cases[] = {{"1", 1, 1}, {"3", 3, 3}, {"1000", 64, 64}, {"0", 1, 16}, {"-2", 1, 16}, {"many", 1, 16}, {nullptr, 1, 16}};
+        int expected;
+    } cases[] = {{"1", 1}, {"3", 3}, {"64", 64}, {"1000", 64}, {"0", fallback}, {"-2", fallback}, {"many", fallback},
+                 {nullptr, fallback}};
     for (const auto& c : cases) {
         if (c.value) {
             setenv("HOARDIX_THREADS", c.value, 1);
         } else {
             unsetenv("HOARDIX_THREADS");
         }
-        int n = scan_thread_count();
-        EXPECT_GE(n, c.low) << (c.value ? c.value : "unset");
-        EXPECT_LE(n, c.high) << (c.value ? c.value : "unset");
+        EXPECT_EQ(scan_thread_count(), c.expected) << (c.value ? c.value : "unset");
     }
     unsetenv("HOARDIX_THREADS");
+    if (cores < 2) return;
+    int status = status_in_child([&] {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, n = 0; n < 2; ++cpu)
+            if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++n;
+        if (sched_setaffinity(0, sizeof two, &two) != 0) return 77;
+        return scan_thread_count() == 2 ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot change the affinity";
+    EXPECT_EQ(status, 0) << "held to two cores, the default is not 2";
+}
+
+// Links back to an ancestor are opened to be recognised, and must be closed
+// again: 150 of them under a limit of 40 descriptors.
+TEST(ParallelScan, LinksToAnAncestorLeaveNoDescriptorOpen) {
+    TempTree t;
+    for (int i = 0; i < 30; ++i) {
+        t.dir("d" + std::to_string(i));
+        for (int j = 0; j < 5; ++j) t.symlink("d" + std::to_string(i) + "/u" + std::to_string(j), "..");
+    }
+    int status = status_in_child([&] {
+        struct rlimit lim = {40, 40};
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) return 77;
+        ScanOptions opt;
+        opt.max_open_dirs = 16;
+        for (int threads : {1, 4}) {
+            int before = open("/dev/null", O_RDONLY);
+            close(before);
+            std::vector<std::string> d = describe(scan_parallel(t.root().c_str(), threads, opt));
+            long read = std::count_if(d.begin(), d.end(), [](const std::string& l) { return l.find(" read ") != std::string::npos; });
+            int after = open("/dev/null", O_RDONLY);
+            close(after);
+            if (d.size() != 1 + 30 + 150 || read != 31) return 1;
+            if (after != before) return 2;
+        }
+        return 0;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot lower the descriptor limit";
+    EXPECT_NE(status, 1) << "directories were not read: descriptors ran out";
+    EXPECT_EQ(status, 0) << "a descriptor was left open";
 }
 
 ProcOptions threads_env(const char* n) {
@@ -278,8 +342,7 @@ ProcOptions threads_env(const char* n) {
     return o;
 }
 
-// The reports through the real program: the tree view identical, the table
-// identical but for the order of equal sizes.
+// The reports through the real program: the same bytes, equal sizes included.
 TEST(ParallelScan, ReportsMatchTheSequentialWalk) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
@@ -295,14 +358,7 @@ TEST(ParallelScan, ReportsMatchTheSequentialWalk) {
             EXPECT_EQ(par_tree.out, seq_tree.out);
             EXPECT_EQ(par_tree.err, "");
             ProcOutput par_table = run_hoardix(table_args, threads_env(threads));
-            std::vector<std::string> a = split_lines(seq_table.out), b = split_lines(par_table.out);
-            ASSERT_EQ(a.size(), b.size());
-            ASSERT_GE(a.size(), 2u);
-            EXPECT_EQ(a[0], b[0]);  // the summary
-            EXPECT_EQ(a[1], b[1]);
-            std::sort(a.begin() + 2, a.end());
-            std::sort(b.begin() + 2, b.end());
-            EXPECT_EQ(a, b);
+            EXPECT_EQ(par_table.out, seq_table.out);
         }
     }
 }

@@ -8,15 +8,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/dir_list.h"
+#include "app/dir_reader.h"
 #include "app/scan_engine.h"
 #include "app/walk.h"
+#include "tests/support/reading_order.h"
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"
 #ifdef _WIN32
@@ -86,20 +92,20 @@ TEST(Walk, LinksBackToAncestorsAreNotFollowed) {
     EXPECT_EQ(w.dirs, expected);
 }
 
-TEST(Walk, LinkToSiblingIsFollowedAndCounted) {
+// The entry listed first enters the directory; the other is met and adds nothing.
+TEST(Walk, SecondWayIntoADirectoryIsNotCountedAgain) {
     TempTree t;
     t.file("a/f", 100);
     t.file("a/in/g", 1);
     t.symlink("link", "a");
     Walked w = walk_tree(t.root());
-    EXPECT_EQ(w.total, 202);
-    EXPECT_EQ(w.files, 4);
+    EXPECT_EQ(w.total, 101);
+    EXPECT_EQ(w.files, 2);
+    std::string way = read_first(t.root(), "a", "link");
     Listing expected = {
-        {t.root(), {202, 4}},
-        {t.path("a"), {101, 2}},
-        {t.path("a/in"), {1, 1}},
-        {t.path("link"), {101, 2}},
-        {t.path("link/in"), {1, 1}},
+        {t.root(), {101, 2}},
+        {t.path(way), {101, 2}},
+        {t.path(way + "/in"), {1, 1}},
     };
     EXPECT_EQ(w.dirs, expected);
 }
@@ -260,20 +266,23 @@ Listing scan_listing(const std::string& root, int budget) {
 }
 
 TEST(Walk, FewOpenDirectoriesThroughLinksGiveTheSameListing) {
-    // Leaving a directory reached through a link, its ".." is not the parent the walk came from.
+    // Leaving a directory reached through a link, its ".." is not the parent
+    // the walk came from. The link is the only way to its target.
     TempTree t;
     t.file("real/x/y/z/f", 3);
     t.file("real/x/g", 4);
-    t.file("a/b/c/d/h", 5);
-    t.symlink("a/b/link", "../../real");
-    t.symlink("a/b/c/d/back_to_a", "../../..");
-    t.file("a/b/e/i", 6);
-    t.file("a/b/c/d/j/k", 7);
-    Listing full = scan_listing(t.root(), 256);
-    EXPECT_EQ(full.size(), 15u);
-    EXPECT_EQ(full[t.path("a/b/link/x/y/z")], (Counts{3, 1}));
-    EXPECT_EQ(full[t.root()], (Counts{3 + 4 + 5 + 6 + 7 + 3 + 4, 7}));
-    for (int budget : {2, 3, 4}) EXPECT_EQ(scan_listing(t.root(), budget), full) << "budget " << budget;
+    t.file("s/a/b/c/d/h", 5);
+    t.symlink("s/a/b/link", "../../../real");
+    t.symlink("s/a/b/c/d/back_to_a", "../../..");
+    t.file("s/a/b/e/i", 6);
+    t.file("s/a/b/c/d/j/k", 7);
+    const std::string s = t.path("s");
+    Listing full = scan_listing(s, 256);
+    EXPECT_EQ(full.size(), 11u);
+    EXPECT_EQ(full[s + "/a/b/link/x/y/z"], (Counts{3, 1}));
+    EXPECT_EQ(full[s + "/a/b/c/d"], (Counts{12, 2}));
+    EXPECT_EQ(full[s], (Counts{3 + 4 + 5 + 6 + 7, 5}));
+    for (int budget : {2, 3, 4}) EXPECT_EQ(scan_listing(s, budget), full) << "budget " << budget;
 }
 
 TEST(Walk, ManyDirectoriesAreAllListed) {
@@ -287,6 +296,58 @@ TEST(Walk, ManyDirectoriesAreAllListed) {
     // The root is the last directory the walk finishes.
     EXPECT_STREQ(dirs[ndirs - 1].path, t.root().c_str());
 }
+
+// Far past the size where a quadratic sort would show: largest first, equal
+// sizes by name in byte order.
+TEST(Walk, TwentyThousandSiblingsInSizeOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the order is the platform's own code on either side; making 20,000 folders under wine is slow";
+#else
+    const int kSiblings = 20001;
+    TempTree t;
+    auto size_of = [](int i) { return static_cast<long>(i) * 37 % 101; };  // 0..100, about 200 of each
+    for (int i = 0; i < kSiblings; ++i) t.file("s" + std::to_string(i) + "/f", size_of(i));
+    std::vector<std::string> order = reading_order(t.root());
+    ASSERT_EQ(order.size(), static_cast<size_t>(kSiblings));
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> expected;
+    for (long size = 100; size >= 0; --size)
+        for (const std::string& n : order)
+            if (size_of(std::atoi(n.c_str() + 1)) == size) expected.push_back("  " + std::to_string(size) + "B  " + n + "/");
+    dirs_clear();
+    Result r;
+    long files = 0;
+    walk(r, t.root().c_str(), &files, 0, 0, 1);
+    ASSERT_EQ(r.out.size(), expected.size() + 1);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), r.out.begin() + 1)) << "first line " << r.out[1];
+#endif
+}
+
+#ifdef __linux__
+// The kernel's own file systems are known by their type, wherever they are mounted.
+TEST(Walk, FileSystemsThatHoldNoDataAreKnownByType) {
+    TempTree t;
+    const struct {
+        std::string path;
+        bool no_data;
+    } cases[] = {{"/proc", true}, {"/proc/self", true}, {"/sys", true}, {"/sys/fs/cgroup", false},
+                 {"/dev/pts", true}, {"/", false}, {t.root(), false}};
+    for (const auto& c : cases) {
+        DirHandle d;
+        DirId id;
+        if (!dir_open_root(c.path.c_str(), d, id)) continue;  // not mounted here
+        if (c.path == "/sys/fs/cgroup") {
+            // tmpfs on some machines, cgroup2 on others: ask the kernel.
+            struct statfs s;
+            bool cgroup2 = statfs(c.path.c_str(), &s) == 0 && static_cast<uint32_t>(s.f_type) == 0x63677270;
+            EXPECT_EQ(dir_holds_no_data(d), cgroup2) << c.path;
+        } else {
+            EXPECT_EQ(dir_holds_no_data(d), c.no_data) << c.path;
+        }
+        dir_close(d);
+    }
+}
+#endif
 
 TEST(Walk, UnreadablePartsAsAnotherUser) {
 #ifdef _WIN32

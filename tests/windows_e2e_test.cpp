@@ -152,7 +152,7 @@ TEST(WindowsE2E, NamesAreUtf8BelowAndAsTheRoot) {
     EXPECT_EQ(lines[0], "scanned " + t.path(name) + ": 2048 bytes (2.0K) in 1 files, 1 dirs");
 }
 
-TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
+TEST(WindowsE2E, LinksLeadIntoEachDirectoryOnce) {
     TempTree t;
     t.file("a/b/f.bin", 300);
     try {
@@ -166,8 +166,8 @@ TEST(WindowsE2E, LinkBackToAnAncestorIsNotFollowedTwice) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = split_lines(r.out);
     ASSERT_FALSE(lines.empty());
-    // g.bin twice (through link-target and through the link), f.bin once; "up" is cut.
-    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 440 bytes (440B) in 3 files, 5 dirs") << r.out;
+    // link-target is entered once, through whichever way the walk meets first; "up" is cut.
+    EXPECT_EQ(lines[0], "scanned " + t.root() + ": 370 bytes (370B) in 2 files, 4 dirs") << r.out;
 }
 
 }  // namespace

@@ -15,7 +15,14 @@ struct CardPixel {
     Srgb c;      // card colour after the border band
 };
 
-int mix(int from, int to, double k) { return static_cast<int>(std::lround(from + (to - from) * k)); }
+// lround for the non-negative values of colour arithmetic, without its
+// library call: x - trunc(x) is exact, so halves still go up.
+int round_nonneg(double x) {
+    int r = static_cast<int>(x);
+    return x - r >= 0.5 ? r + 1 : r;
+}
+
+int mix(int from, int to, double k) { return round_nonneg(from + (to - from) * k); }
 
 uint32_t pack(int a, Srgb c) {
     return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
@@ -54,30 +61,35 @@ CardPixel card_pixel(const CardSpec& s, int px, int py, Srgb row) {
 }
 
 uint32_t straight_alpha(const CardPixel& p) {
-    if (p.cov <= 0) return p.sa <= 0 ? 0u : pack(static_cast<int>(std::lround(255 * p.sa)), Srgb{});
+    if (p.cov <= 0) return p.sa <= 0 ? 0u : pack(round_nonneg(255 * p.sa), Srgb{});
     double a = p.sa * (1 - p.cov) + p.cov;
-    auto ch = [&](int c) { return static_cast<int>(std::lround(c * p.cov / a)); };
-    return pack(static_cast<int>(std::lround(255 * a)), Srgb{ch(p.c.r), ch(p.c.g), ch(p.c.b)});
+    auto ch = [&](int c) { return round_nonneg(c * p.cov / a); };
+    return pack(round_nonneg(255 * a), Srgb{ch(p.c.r), ch(p.c.g), ch(p.c.b)});
 }
 
 uint32_t over_backdrop(const CardPixel& p, Srgb backdrop) {
-    auto shade = [&](int c) { return static_cast<int>(std::lround(c * (1 - p.sa))); };
+    auto shade = [&](int c) { return round_nonneg(c * (1 - p.sa)); };
     Srgb bg{shade(backdrop.r), shade(backdrop.g), shade(backdrop.b)};
     if (p.cov <= 0) return pack(0, bg);
     return pack(0, Srgb{mix(bg.r, p.c.r, p.cov), mix(bg.g, p.c.g, p.cov), mix(bg.b, p.c.b, p.cov)});
 }
 
-// Walks every pixel of the image once, handing it to `emit`.
+// Hands the pixels of the image's left half (and middle column) to `emit`;
+// the card is mirror-symmetric left to right (every pixel depends on its row
+// and on |x - width/2|, exactly, since all the terms are halves), so each
+// result fills its mirror pixel too.
 template <class Emit>
 std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit emit) {
     int m = card_margin(s);
     width = s.width + 2 * m;
     height = s.height + 2 * m;
     std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
-    uint32_t* dst = out.data();
     for (int py = -m; py < s.height + m; ++py) {
         Srgb row = row_colour(s, py);
-        for (int px = -m; px < s.width + m; ++px) *dst++ = emit(card_pixel(s, px, py, row));
+        uint32_t* line = out.data() + static_cast<size_t>(py + m) * static_cast<size_t>(width);
+        const uint32_t flat = emit(CardPixel{1.0, 0.0, row});  // what card_pixel gives the flat part
+        for (int i = 0; i < (width + 1) / 2; ++i)
+            line[i] = line[width - 1 - i] = in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row));
     }
     return out;
 }

@@ -1,0 +1,18 @@
+// The scan window's widgets, created once by its start-up and kept until exit.
+#pragma once
+
+#include "widgets/button.h"
+#include "widgets/check_button.h"
+#include "widgets/entry.h"
+#include "widgets/label.h"
+#include "widgets/text_view.h"
+#include "widgets/window_globals.h"
+
+extern GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_label;
+extern GtkLabel *g_status_label, *g_summary_label;
+extern GtkEntry *g_dir_entry, *g_top_entry, *g_minsize_entry, *g_depth_entry;
+extern GtkCheckButton* g_tree_check;
+extern GtkButton *g_scan_button, *g_selftest_button, *g_mock_button;
+extern GtkTextView* g_view;
+extern GtkEntry* g_focused_entry;  // receives key presses first; null until an entry row is clicked
+

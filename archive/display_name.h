@@ -1,0 +1,15 @@
+// Names that come out of an archive, made safe to print.
+#pragma once
+
+#include <string>
+
+namespace kelvowrap {
+
+// The name with every control byte written as an escape, so that no name can
+// move the cursor, retitle the terminal or start a report line of its own:
+// "\n", "\t", "\r", "\\" for a backslash (so an escape cannot be forged), "\xNN"
+// for the other bytes below 0x20 and 0x7f, and "\u0080" to "\u009f" for the
+// C1 controls encoded as UTF-8. Every other byte is kept.
+std::string display_name(const std::string& name);
+
+}  // namespace kelvowrap

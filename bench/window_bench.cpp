@@ -1,0 +1,259 @@
+// The scan window's speed, each figure against a peer in the same run on a
+// private Xvfb:
+//   - process start to the first complete frame of the example report,
+//     against a bare Xlib program that maps a window of the same size and
+//     draws one string (goal: at most 1.5);
+//   - one full warm redraw (draw_all), against one 60 Hz frame and against
+//     the read-back floor of the card bench;
+//   - a scan of the bench tree from the window (progress line included),
+//     against the same scan on the console path (goal: at most 1.05).
+//   window_bench [RUNS]
+// Environment: BENCH_TREE (default build/bench-tree, made when missing).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/gui_actions.h"
+#include "app/run_command.h"
+#include "app/scan_window.h"
+#include "app/window_widgets.h"
+#include "bench/readback_floor.h"
+#include "framework/ql_design.h"
+#include "framework/ql_theme.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+Window titled(Display* dpy, const char* title) {
+    Window root, parent, *kids = nullptr, found = 0;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(dpy, kids[i], &name) && name) {
+            if (std::string(name) == title) found = kids[i];
+            XFree(name);
+        }
+    }
+    if (kids) XFree(kids);
+    return found;
+}
+
+// Whether the box of win shows anything but one colour.
+bool drawn(Display* dpy, Window win, const Box& b) {
+    XImage* img = XGetImage(dpy, win, b.x0, b.y0, static_cast<unsigned>(b.x1 - b.x0),
+                            static_cast<unsigned>(b.y1 - b.y0), AllPlanes, ZPixmap);
+    if (!img) return false;
+    unsigned long first = XGetPixel(img, 0, 0);
+    bool mixed = false;
+    for (int y = 0; y < b.y1 - b.y0 && !mixed; ++y)
+        for (int x = 0; x < b.x1 - b.x0 && !mixed; ++x) mixed = XGetPixel(img, x, y) != first;
+    XDestroyImage(img);
+    return mixed;
+}
+
+// Seconds from the fork of program to the moment its window titled title
+// shows something in box; the program is ended afterwards.
+double time_to_frame(Display* obs, const std::string& program, const std::vector<std::string>& args,
+                     const char* title, const Box& box) {
+    Clock::time_point t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    Window win = 0;
+    double spent = -1;
+    while (seconds_since(t0) < 30) {
+        if (!win) win = titled(obs, title);
+        if (win && drawn(obs, win, box)) {
+            spent = seconds_since(t0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    XSync(obs, False);
+    return spent;
+}
+
+// Seconds per call of f over n calls.
+double per_call(int n, const std::function<void()>& f) {
+    Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < n; ++i) f();
+    return seconds_since(t0) / n;
+}
+
+// The window's first frame, in this process, with a dark theme's look.
+bool open_window_here() {
+    g_theme = ql_theme_find("github-dark");
+    ql_theme_active_ref() = g_theme;
+    ql_apply_design(g_theme);
+    if (!gui_open()) return false;
+    XEvent ev;
+    do XNextEvent(g_display, &ev);
+    while (ev.type != Expose);
+    draw_all();
+    XSync(g_display, False);
+    return true;
+}
+
+std::string bench_tree(const char* self) {
+    const char* env = std::getenv("BENCH_TREE");
+    std::string tree = env ? env : std::string(HOARDIX_SOURCE_DIR) + "/build/bench-tree";
+    struct stat st;
+    if (stat(tree.c_str(), &st) != 0) {
+        std::string make = std::string(MAKE_BENCH_TREE_BIN) + " " + tree + " >/dev/null";
+        if (std::system(make.c_str()) != 0) {
+            std::fprintf(stderr, "%s: cannot make %s\n", self, tree.c_str());
+            return std::string();
+        }
+    }
+    return tree;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    if (runs <= 0) runs = 7;
+    std::string tree = bench_tree(argv[0]);
+    if (tree.empty()) return 1;
+    XvfbServer server;
+    std::string error;
+    if (!xvfb_start(server, "800x600x24", error)) {
+        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+        return 1;
+    }
+    setenv("DISPLAY", server.name().c_str(), 1);
+    XSetErrorHandler(ignore_x_errors);  // a window may vanish under the observer
+    Display* obs = XOpenDisplay(nullptr);
+    if (!obs) {
+        std::fprintf(stderr, "window_bench: cannot open %s\n", server.name().c_str());
+        xvfb_stop(server);
+        return 1;
+    }
+
+    // 1. Start-up, the two programs alternating.
+    std::vector<double> bare, window, ratios;
+    for (int i = 0; i < runs; ++i) {
+        double b = time_to_frame(obs, BARE_WINDOW_BIN, {}, "bare window", Box{0, 0, 760, 60});
+        double w = time_to_frame(obs, HOARDIX_BIN, {"--theme", "github-dark"}, "hoardix - util_formdeck",
+                                 Box{20, 520, 740, 542});
+        bare.push_back(b);
+        window.push_back(w);
+        ratios.push_back(w / b);
+    }
+    std::printf("start to first frame: hoardix %.1f ms, bare Xlib window %.1f ms (medians of %d)\n",
+                median(window) * 1e3, median(bare) * 1e3, runs);
+    std::printf("start-up ratio hoardix/bare (median of %d pairs; goal <= 1.5): %.3f\n", runs, median(ratios));
+    std::fflush(stdout);
+
+    // 2. One full redraw, warm, against the read-back floor. The window's
+    // console echo goes to /dev/null.
+    int saved = dup(1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    bool opened = open_window_here();
+    dup2(saved, 1);
+    if (!opened) {
+        xvfb_stop(server);
+        return 1;
+    }
+    const int frames = 40;
+    auto redraw = [] {
+        draw_all();
+        XSync(g_display, False);
+    };
+    redraw();
+    double draw = per_call(frames, redraw);
+    double floor = per_call(frames, [] { readback_frame(g_display, g_window, g_gc); });
+    redraw();
+    std::printf("draw_all warm: %.3f ms per frame (60 Hz frame: 16.667 ms; goal below it)\n", draw * 1e3);
+    std::printf("draw_all/60 Hz frame: %.3f\n", draw / (1.0 / 60));
+    std::printf("card read-back floor: %.3f ms per frame; draw_all/read-back ratio: %.3f\n", floor * 1e3,
+                draw / floor);
+    std::fflush(stdout);
+
+    // 3. A scan of the bench tree from the window (progress line on, the
+    // report shown in the widgets, then the redraw that shows it) against
+    // the console path, alternating; the reports go to /dev/null.
+    g_dir_entry->set_text(tree);
+    auto console_scan = [&] {
+        Clock::time_point t0 = Clock::now();
+        print_result(logic_run({tree, "-n", "10", "--min-size", "0", "--depth", "2"}));
+        return seconds_since(t0);
+    };
+    std::vector<double> console_runs, action_runs, window_runs, action_ratios, window_ratios;
+    for (int i = 0; i <= runs; ++i) {
+        dup2(devnull, 1);
+        double c = 0, a = 0, w = 0;
+        auto window_scan = [&] {
+            Clock::time_point t0 = Clock::now();
+            run_gui_action();
+            a = seconds_since(t0);
+            draw_all();
+            XSync(g_display, False);
+            w = seconds_since(t0);
+        };
+        if (i % 2) {  // either goes first half of the time
+            window_scan();
+            c = console_scan();
+        } else {
+            c = console_scan();
+            window_scan();
+        }
+        dup2(saved, 1);
+        if (i == 0) continue;  // the first pair warms the caches
+        console_runs.push_back(c);
+        action_runs.push_back(a);
+        window_runs.push_back(w);
+        action_ratios.push_back(a / c);
+        window_ratios.push_back(w / c);
+    }
+    std::printf("bench tree scan: console %.1f ms, window action %.1f ms, with its redraw %.1f ms (medians of %d)\n",
+                median(console_runs) * 1e3, median(action_runs) * 1e3, median(window_runs) * 1e3, runs);
+    std::printf("scan ratio window action/console, progress line on (median of %d pairs; goal <= 1.05): %.3f\n",
+                runs, median(action_ratios));
+    std::printf("scan ratio window action and redraw/console (median of %d pairs): %.3f\n", runs,
+                median(window_ratios));
+    XCloseDisplay(obs);
+    xvfb_stop(server);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Entry names made safe to print.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "archive/display_name.h"
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string in, shown;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DisplayName, EscapesControlBytesOnly) { EXPECT_EQ(kelvowrap::display_name(GetParam().in), GetParam().shown); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kelvo, DisplayName,
+    testing::Values(NameCase{"plain", "dir/file name.txt", "dir/file name.txt"},
+                    NameCase{"newline", "a\nFAKE", "a\\nFAKE"}, NameCase{"tab_and_return", "\t\r", "\\t\\r"},
+                    NameCase{"escape_sequence", "\x1b[2J", "\\x1b[2J"}, NameCase{"bell_and_delete", "\a\x7f", "\\x07\\x7f"},
+                    NameCase{"nul", std::string("nul\0x", 5), "nul\\x00x"},
+                    NameCase{"backslash_cannot_forge_an_escape", "a\\x1b", "a\\\\x1b"},
+                    NameCase{"c1_controls_in_utf8", "\xc2\x80" "a\xc2\x9b" "b\xc2\x9f", "\\u0080a\\u009bb\\u009f"},
+                    NameCase{"other_utf8_kept", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac"},
+                    NameCase{"lone_lead_byte_kept", "x\xc2", "x\xc2"}, NameCase{"empty", "", ""}),
+    [](const testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The sampler on a real window (sampler_probe under the test's Xvfb): sample
+// rows, the capture, and the last row on every way out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "tests/sampler_probe_pattern.h"
+#include "tests/support/live_proc.h"
+#include "tests/support/png_decode.h"
+#include "tests/support/proc.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/x_test_display.h"
+
+namespace {
+
+const std::string kHeader = "timestamp,app,event,root_fs_free_bytes,root_fs_used_bytes";
+const int kGenerousMs = 60000;
+
+bool digits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A log read back: every line must be the header (first) or one whole row.
+struct LogRead {
+    std::vector<std::string> problems;
+    int samples = 0;
+    int shutdowns = 0;
+    bool shutdown_last = false;
+};
+
+// runs: how many processes wrote the log one after another.
+LogRead read_log(const std::string& path, int runs = 1) {
+    LogRead r;
+    std::string text = read_file_bytes(path);
+    if (!text.empty() && text.back() != '\n') r.problems.push_back("last line unfinished");
+    std::vector<std::string> lines = split_lines(text);
+    if (lines.empty() || lines[0] != kHeader) r.problems.push_back("no header first");
+    const std::string shape = "####-##-##T##:##:##Z,hoardix,";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        bool stamped = l.size() > shape.size();
+        for (size_t k = 0; stamped && k < shape.size(); ++k)
+            stamped = shape[k] == '#' ? std::isdigit(static_cast<unsigned char>(l[k])) != 0 : l[k] == shape[k];
+        std::string rest = stamped ? l.substr(shape.size()) : "";
+        size_t c1 = rest.find(','), c2 = rest.rfind(',');
+        bool sample = rest.compare(0, 7, "sample,") == 0 && c1 == 6 && c2 > c1 &&
+                      digits(rest.substr(c1 + 1, c2 - c1 - 1)) && digits(rest.substr(c2 + 1));
+        if (sample) {
+            ++r.samples;
+            if (r.shutdowns >= runs) r.problems.push_back("sample after the last shutdown: " + l);
+        } else if (rest == "shutdown,,") {
+            ++r.shutdowns;
+        } else {
+            r.problems.push_back("not a whole row: " + l);
+        }
+    }
+    r.shutdown_last = lines.size() > 1 && lines.back().size() > 10 &&
+                      lines.back().compare(lines.back().size() - 10, 10, "shutdown,,") == 0;
+    return r;
+}
+
+class Sampler : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(test_display_name().empty()); }
+
+    std::vector<std::pair<std::string, std::string>> env() const { return {{"DISPLAY", test_display_name()}}; }
+
+    ProcOutput run_probe(const std::vector<std::string>& args) {
+        ProcOptions o;
+        o.set_env = env();
+        return run_program(SAMPLER_PROBE, args, o);
+    }
+
+    bool start_probe(LiveProc& p, const std::vector<std::string>& args) {
+        return p.start(SAMPLER_PROBE, args, env()) && p.wait_for_output("ready\n", kGenerousMs);
+    }
+
+    int samples(const std::string& log) { return read_log(log).samples; }
+
+    void expect_whole_log(const LogRead& r) {
+        for (const std::string& p : r.problems) ADD_FAILURE() << p;
+        EXPECT_EQ(r.shutdowns, 1);
+        EXPECT_TRUE(r.shutdown_last);
+    }
+
+    void expect_capture(const std::string& png, const ProbePattern& pat) {
+        DecodedPng d = decode_png_independently(png);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.width, pat.width);
+        EXPECT_EQ(d.height, pat.height);
+        EXPECT_TRUE(d.rgb == pat.rgb()) << "the capture differs from the window";
+    }
+
+    TempTree tree_;
+};
+
+TEST_F(Sampler, ScreenshotIsWrittenAndEndsTheProcess) {
+    const std::string shot = tree_.path("shots/today/w.png");
+    ProcOutput p = run_probe({"--geometry", "320x200", "--screenshot", shot});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.err, "screenshot written to " + shot + "\n");
+    ProbePattern pat;
+    pat.width = 320;
+    pat.height = 200;
+    expect_capture(shot, pat);
+}
+
+TEST_F(Sampler, QuietCaptureSaysNothingWhileTheMainThreadUsesTheDisplay) {
+    const std::string shot = tree_.path("q.png");
+    ProcOutput p = run_probe({"--quiet", "--screenshot", shot, "2a7f3c", "busy"});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.err, "");
+    ProbePattern pat;
+    pat.background = 0x2a7f3c;
+    expect_capture(shot, pat);
+}
+
+TEST_F(Sampler, BlackWindowFailsAndTheLogStillEnds) {
+    const std::string shot = tree_.path("black.png"), log = tree_.path("l.csv");
+    ProcOutput p = run_probe({"--logging", log, "--screenshot", shot, "000000"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "error: screenshot is solid black after retries\n");
+    struct stat st;
+    EXPECT_NE(stat(shot.c_str(), &st), 0) << "no file for a refused capture";
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_EQ(r.samples, 1);  // at start; the next is due at 5 s
+}
+
+TEST_F(Sampler, CaptureComesBeforeALongIntervalsSecondSample) {
+    const std::string shot = tree_.path("s.png"), log = tree_.path("l.csv");
+    ProcOutput p = run_probe({"--logging", log, "--interval", "10", "--screenshot", shot});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.err, "screenshot written to " + shot + "\n");
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_EQ(r.samples, 1);
+    expect_capture(shot, ProbePattern());
+}
+
+// Samples are due at 0, 0.5 and 1.0 s, so SIGINT at 1.2 s finds three rows.
+// On a slow machine the signal may come later: the rows due by then count.
+TEST_F(Sampler, SigintEndsAfterTheSamplesDueByThen) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    const long long spawned = monotonic_ms();
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.5"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    const long long first = monotonic_ms();
+    ASSERT_TRUE(wait_until([&] { return monotonic_ms() >= first + 1200 && samples(log) >= 3; }, kGenerousMs));
+    const long long signalled = monotonic_ms();
+    p.signal(SIGINT);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_GE(r.samples, 3);
+    EXPECT_LE(r.samples, 1 + static_cast<int>((signalled - spawned) / 500)) << "rows beyond those due";
+}
+
+TEST_F(Sampler, SigtermUnderFastSamplingLeavesOnlyWholeRows) {
+    const std::string log = tree_.path("fast/l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.05", "336699", "busy"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 60; }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_GE(r.samples, 60);
+}
+
+// The signal wakes the sampler from its wait instead of being noticed an interval later.
+TEST_F(Sampler, SignalCutsALongWaitShort) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "100000"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_EQ(r.samples, 1);
+}
+
+TEST_F(Sampler, ClosingTheWindowWritesOneShutdownRow) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.05"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 5; }, kGenerousMs));
+    p.send("close\n");
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    expect_whole_log(read_log(log));
+}
+
+// Closed before the capture is due, the display is not used again; had the
+// capture come first, it ended the process as usual.
+TEST_F(Sampler, CaptureDueAfterTheDisplayClosedIsDropped) {
+    const std::string shot = tree_.path("s.png");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--screenshot", shot}));
+    p.send("close-slowly\n");
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    struct stat st;
+    if (stat(shot.c_str(), &st) == 0)
+        EXPECT_EQ(p.err(), "screenshot written to " + shot + "\n");
+    else
+        EXPECT_EQ(p.err(), "");
+}
+
+TEST_F(Sampler, AppendsToItsOwnLogAcrossRuns) {
+    const std::string log = tree_.path("l.csv");
+    for (int run = 0; run < 2; ++run) {
+        LiveProc p;
+        ASSERT_TRUE(start_probe(p, {"--logging", log}));
+        ASSERT_TRUE(wait_until([&] { return samples(log) >= run + 1; }, kGenerousMs));
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    }
+    LogRead r = read_log(log, 2);
+    for (const std::string& problem : r.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(r.samples, 2);
+    EXPECT_EQ(r.shutdowns, 2);
+    EXPECT_TRUE(r.shutdown_last);
+}
+
+TEST_F(Sampler, LogThatCannotBeOpenedEndsWithStatus2BeforeTheWindowShows) {
+    tree_.text("plain", "in the way\n");
+    const std::string log = tree_.path("plain/l.csv");
+    ProcOutput p = run_probe({"--logging", log, "--screenshot", tree_.path("s.png")});
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err, "error: cannot open logging file " + log + ": Not a directory\n");
+    EXPECT_EQ(p.out, "") << "the window was mapped";
+}
+
+// A suspended process owes rows for the time it slept: it writes one, not a burst.
+TEST_F(Sampler, MissedSamplesAreSkipped) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "1"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    p.signal(SIGSTOP);
+    const int before = samples(log);
+    const long long stopped = monotonic_ms();
+    wait_until([&] { return monotonic_ms() >= stopped + 4500; }, kGenerousMs);  // four samples fall due
+    p.signal(SIGCONT);
+    if (!wait_until([&] { return samples(log) > before; }, kGenerousMs)) {
+        // Where its threads wait, before it goes.
+        ProcOutput ps = run_program("sh", {"-c", "for t in /proc/" + std::to_string(p.pid()) + "/task/*; do "
+                                               "grep State $t/status; cat $t/wchan; echo; cat $t/syscall; done"});
+        p.signal(SIGKILL);
+        p.finish(kGenerousMs);
+        FAIL() << "no row after resuming; the log:\n" << read_file_bytes(log) << "standard error:\n" << p.err()
+               << "threads:\n" << ps.out;
+    }
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_LE(r.samples - before, 2) << "missed samples were caught up";
+}
+
+}  // namespace

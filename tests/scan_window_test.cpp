@@ -1,0 +1,265 @@
+// The real program's window on a private X server, driven by real pointer
+// and key input: the form, the three buttons, the console echo, what the
+// window shows (read back against earlier frames), Expose and closing.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/proc.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/window_app.h"
+#include "tests/support/x_input.h"
+#include "tests/support/x_test_display.h"
+
+namespace {
+
+const char* const kTitle = "hoardix - util_formdeck";
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+const Box kStatus{20, 246, 740, 268}, kView{20, 274, 740, 512}, kSummary{20, 520, 740, 542};
+
+using Pixels = std::vector<uint32_t>;
+
+class ScanWindowE2E : public ::testing::Test {
+protected:
+    Display* dpy = nullptr;
+    TempTree tree;
+    std::unique_ptr<WindowApp> app;
+    Window win = 0;
+    int ox = 0, oy = 0;  // the window's origin on the root
+
+    void SetUp() override {
+        dpy = test_display();
+        ASSERT_NE(dpy, nullptr);
+        tree.file("big/a.bin", 50000);
+        tree.file("big/inner/b.bin", 3000);
+        tree.file("small/c.bin", 100);
+    }
+    void TearDown() override {
+        if (app && win) {
+            app->close_window(dpy, win);
+            app->wait_exit();
+        }
+    }
+
+    // Starts the program; unless told otherwise, waits for its first complete
+    // frame (which needs the full-size window).
+    void start(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env = {},
+               bool wait_frame = true) {
+        app.reset(new WindowApp(HOARDIX_BIN, args, env, tree.root()));
+        win = app->find_window(dpy, kTitle);
+        ASSERT_NE(win, 0u);
+        Window child;
+        XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &ox, &oy, &child);
+        // The summary line is drawn last: once it shows, the frame is complete.
+        if (wait_frame) {
+            ASSERT_TRUE(eventually([&] { return !uniform(grab(kSummary)); })) << app->err();
+        }
+    }
+
+    Pixels grab(const Box& b) {
+        Pixels p;
+        XImage* img = XGetImage(dpy, win, b.x0, b.y0, static_cast<unsigned>(b.x1 - b.x0),
+                                static_cast<unsigned>(b.y1 - b.y0), AllPlanes, ZPixmap);
+        if (!img) return p;
+        for (int y = 0; y < b.y1 - b.y0; ++y)
+            for (int x = 0; x < b.x1 - b.x0; ++x) p.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)));
+        XDestroyImage(img);
+        return p;
+    }
+    static bool uniform(const Pixels& p) {
+        for (uint32_t v : p)
+            if (v != p.front()) return false;
+        return true;
+    }
+    // The box once it holds still: a full redraw clears the window first,
+    // so a single read may catch it half painted.
+    Pixels settled(const Box& b) {
+        Pixels p;
+        eventually([&] {
+            p = grab(b);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return grab(b) == p && !uniform(grab(kSummary));
+        });
+        return p;
+    }
+    bool changes_from(const Box& b, const Pixels& before) {
+        return eventually([&] { return settled(b) != before; });
+    }
+    bool stays(const Box& b, const Pixels& before) {
+        return eventually([&] { return settled(b) == before; });
+    }
+
+    void click(int x, int y) {
+        fake_pointer_to(dpy, ox + x, oy + y);
+        fake_button(dpy, 1, true);
+        fake_button(dpy, 1, false);
+    }
+    void type(const std::string& text) {
+        XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+        fake_type(dpy, text);
+    }
+    void key(KeySym k) {
+        XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+        fake_key_tap(dpy, k);
+    }
+    bool output_is(const std::string& expected) {
+        return eventually([&] { return app->out() == expected; });
+    }
+    // The console report of the same scan, from the console path.
+    std::string console_report(const std::vector<std::string>& args) {
+        ProcOptions opt;
+        opt.cwd = tree.root();
+        opt.unset_env = {"DISPLAY"};
+        ProcOutput p = run_hoardix(args, opt);
+        EXPECT_EQ(p.status, 0) << p.err;
+        return p.out;
+    }
+};
+
+TEST_F(ScanWindowE2E, ScanFromTheFormWithAndWithoutTreeThenSelftestThenClose) {
+    start({"--theme", "github-dark"});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+
+    Pixels status = settled(kStatus), view = settled(kView), summary = settled(kSummary);
+    click(300, 28);  // the Directory field
+    type(tree.root());
+    key(XK_Return);
+    echo += console_report({tree.root(), "-n", "10", "--min-size", "0", "--depth", "2"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(changes_from(kStatus, status));
+    EXPECT_TRUE(changes_from(kSummary, summary));
+    EXPECT_TRUE(changes_from(kView, view));
+
+    status = settled(kStatus);
+    view = settled(kView);
+    summary = settled(kSummary);
+    click(155, 179);  // the Tree box
+    click(95, 219);   // Scan
+    echo += console_report({tree.root(), "--tree", "-n", "10", "--min-size", "0", "--depth", "2"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(changes_from(kSummary, summary));  // the root line now
+    EXPECT_TRUE(changes_from(kView, view));
+    EXPECT_TRUE(stays(kStatus, status));  // still "scan: rc 0"
+
+    click(270, 219);  // Run selftest
+    ASSERT_TRUE(eventually([&] { return app->out().find("selftest: PASS", echo.size()) != std::string::npos; }))
+        << app->out();
+    EXPECT_TRUE(changes_from(kStatus, status));  // "selftest: rc 0"
+
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    EXPECT_EQ(app->err(), "");
+    win = 0;
+}
+
+TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSummary) {
+    start({});
+    const std::string mock = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(mock));
+    click(300, 66);  // Top N
+    type("1");
+    key(XK_Return);  // no scan from here
+    click(300, 28);
+    type(tree.root());
+    click(95, 219);
+    ASSERT_TRUE(output_is(mock + console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
+        << app->out();
+
+    Pixels status = settled(kStatus), summary = settled(kSummary);
+    click(300, 28);
+    key(XK_End);
+    for (size_t i = 0; i < tree.root().size(); ++i) key(XK_BackSpace);
+    type("--bogus");
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->err() == "unknown option: --bogus (see --help)\n"; })) << app->err();
+    EXPECT_TRUE(changes_from(kStatus, status));  // "scan: rc 2"
+    EXPECT_TRUE(changes_from(kSummary, summary));
+}
+
+TEST_F(ScanWindowE2E, OnlyTheEntryThatTakesTheKeysShowsItsFocus) {
+    start({});
+    const Box dir{145, 12, 741, 45};
+    Pixels idle = settled(dir);
+    click(300, 28);
+    EXPECT_TRUE(changes_from(dir, idle));  // focus ring and cursor
+    click(300, 66);  // Top N takes the keys now
+    EXPECT_TRUE(stays(dir, idle));
+    type("7");
+    click(95, 219);
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
+    EXPECT_TRUE(stays(dir, idle));  // the 7 went to Top N
+}
+
+TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
+    tree.file("caf\xc3\xa9/d.bin", 700);
+    start({});
+    const std::string mock = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(mock));
+    Pixels summary = settled(kSummary);
+    click(95, 219);
+    const std::string report = console_report({});
+    ASSERT_NE(report.find("./caf\xc3\xa9"), std::string::npos) << report;
+    ASSERT_TRUE(output_is(mock + report)) << app->out();
+    EXPECT_TRUE(changes_from(kSummary, summary));
+}
+
+TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
+    struct Case {
+        std::vector<std::string> args;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {{}, 20, 20, 760, 560},
+        {{"--geometry", "400x300"}, 20, 20, 400, 300},
+        {{"--fullscreen"}, 0, 0, 798, 598},  // the 800 x 600 test screen less 2
+    };
+    for (const Case& c : cases) {
+        start(c.args, {{"QUILLET_ROUNDED", "off"}}, false);
+        XWindowAttributes wa;
+        ASSERT_TRUE(XGetWindowAttributes(dpy, win, &wa));
+        EXPECT_EQ(wa.x, c.x);
+        EXPECT_EQ(wa.y, c.y);
+        EXPECT_EQ(wa.width, c.w);
+        EXPECT_EQ(wa.height, c.h);
+        EXPECT_EQ(wa.border_width, 1);
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0);
+        win = 0;
+    }
+}
+
+TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
+    for (const char* mode : {"retained", "dirty", "immediate"}) {
+        start({"--theme", "solarized-light"}, {{"QUILLET_RENDER_MODE", mode}});
+        const Box all{0, 0, 760, 560};
+        Pixels before = settled(all);
+        int scr = DefaultScreen(dpy);
+        Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
+                                           BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+        XSelectInput(dpy, cover, ExposureMask);
+        XMapRaised(dpy, cover);
+        XEvent ev;
+        XWindowEvent(dpy, cover, ExposureMask, &ev);
+        EXPECT_NE(grab(all), before);
+        XDestroyWindow(dpy, cover);
+        XSync(dpy, False);
+        EXPECT_TRUE(stays(all, before)) << mode;
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0);
+        win = 0;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Real input for GUI tests: XTest moves the pointer, presses buttons and
+// keys on the server, and the events come back through the server to the
+// window they land on, as they would from a user.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+// Pointer to root coordinates (x, y).
+void fake_pointer_to(Display* dpy, int x, int y);
+void fake_button(Display* dpy, unsigned button, bool down);
+// Presses and releases the key of keysym (with Shift when the keysym
+// needs it).
+void fake_key_tap(Display* dpy, KeySym keysym);
+// Taps the keys of a text of printable ASCII.
+void fake_type(Display* dpy, const std::string& text);
+
+// The next event of one of the masked kinds for win, within a generous
+// bound; false (and a test failure) when none comes.
+bool wait_window_event(Display* dpy, Window win, long mask, XEvent& ev);
+
+// A key event translated as the window's loop does it.
+struct TypedKey {
+    KeySym keysym = 0;
+    char text[32] = {0};
+};
+TypedKey translate_key(XKeyEvent& ev);

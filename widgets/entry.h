@@ -1,0 +1,67 @@
+// A one-line text field: a cursor and a selection anchor as byte indexes,
+// horizontal scrolling that keeps the cursor in view, a greyed placeholder
+// while empty, selection by press and drag, editing from the keyboard and an
+// activation handler on Return. Only printable ASCII can be typed.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/srgb.h"
+#include "widgets/style.h"
+
+class GtkEntry {
+public:
+    Display* display = nullptr;
+    int screen = 0;
+    Window window = 0;
+    GC gc = nullptr;
+    SStyle_Manager* style_manager = nullptr;  // not owned
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string type_name = "GtkEntry";
+    std::string text = "Sample text";
+    std::string style_name;
+    bool visible = true;
+    bool enabled = true;
+    bool focused = false;  // set by a press, never cleared by the entry
+    bool pressed = false;
+    std::string placeholder = "Type here...";
+    int cursor = 0;  // insertion point, 0..text length
+    int anchor = 0;  // other end of the selection; == cursor: none
+    int scroll = 0;  // pixels of text scrolled off to the left
+    bool dragging = false;  // a mouse selection is in progress
+    Srgb bg_color, disabled_bg, focus_color, selection_color, placeholder_color, disabled_text, cursor_color;
+    std::function<void()> on_change;    // after every edit made by a key
+    std::function<void()> on_activate;  // Return
+
+    // Colours from the active theme, or the built-in light ones.
+    GtkEntry();
+
+    // Replaces the text and puts the cursor at its end.
+    void set_text(std::string s);
+    // Pixel width of the first i bytes.
+    int char_x(int i) const;
+    int text_x() const;
+    void ensure_cursor_visible();
+
+    // Each returns true when the window must redraw.
+    bool on_button_press(int x, int y, unsigned button);
+    bool on_motion(int x, int y);
+    bool on_button_release(int x, int y, unsigned button);
+    // text is what the key produced (XLookupString); may be null.
+    bool on_key(KeySym keysym, const char* text);
+    void draw();
+
+private:
+    int pad() const;
+    int inner_width() const;
+    int position_from(int x) const;
+    bool has_selection() const { return anchor != cursor; }
+    void delete_selection();
+    bool finish_edit();
+};
+
+// An entry of the window's form: (145, y)-(740, y + 32), empty.
+GtkEntry* make_entry(const char* placeholder, int y);
