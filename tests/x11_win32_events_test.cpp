@@ -283,7 +283,8 @@ TEST_F(X11Win32Events, AltF4IsDeliveredAsKeysAndClosesNothing) {
     EXPECT_TRUE(IsWindowEnabled(h));
 }
 
-TEST_F(X11Win32Events, KeyEventsCarryTheVirtualKeyAndTheCursor) {
+// The cursor is the desktop's: no other test may move it meanwhile.
+TEST_F(X11Win32Events, KeyEventsCarryTheVirtualKeyAndTheCursorOnScreen) {
     POINT cursor;
     GetCursorPos(&cursor);
     ScreenToClient(h, &cursor);
