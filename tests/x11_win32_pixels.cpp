@@ -55,7 +55,8 @@ std::string rows_text(const std::vector<std::string>& rows) {
 }
 
 HWND__* window_handle(Display* dpy, Window w) {
-    std::string title = "qlx-test-" + std::to_string(w);
+    // Other test programs share the desktop: the process id keeps the title ours.
+    std::string title = "qlx-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(w);
     XStoreName(dpy, w, title.c_str());
     return FindWindowA("QuilletXWin32", title.c_str());
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf16_win32.h"
 #include "tests/x11_win32_pixels.h"
 
 namespace {
@@ -113,13 +114,15 @@ TEST_F(X11Win32, TheDisplayLockIsRecursive) {
     EXPECT_NE(XInternAtom(dpy, "FROM_THREAD", True), 0u);
 }
 
-HWND hwnd_titled(const wchar_t* title) { return FindWindowW(L"QuilletXWin32", title); }
+// Titles carry the process id: other test programs share the desktop.
+std::string titled(const char* name) { return std::string(name) + "-" + std::to_string(GetCurrentProcessId()); }
+HWND hwnd_titled(const char* name) { return FindWindowW(L"QuilletXWin32", utf8_to_wide(titled(name)).c_str()); }
 
 TEST_F(X11Win32, AWindowHasExactlyTheRequestedClientAreaFilledWithItsBackground) {
     Window w = XCreateSimpleWindow(dpy, 1, 30, 40, 400, 300, 5, 0xff0000, 0x336699);
     ASSERT_EQ(w, 2u);
-    XStoreName(dpy, w, "h\xc3\xa9llo");
-    HWND h = hwnd_titled(L"h\u00e9llo");
+    XStoreName(dpy, w, titled("h\xc3\xa9llo").c_str());
+    HWND h = FindWindowW(L"QuilletXWin32", (L"h\u00e9llo-" + std::to_wstring(GetCurrentProcessId())).c_str());
     ASSERT_NE(h, nullptr);
     RECT r;
     GetClientRect(h, &r);
@@ -208,13 +211,13 @@ TEST_F(X11Win32, InvalidIdentifiersGetTheFailureValues) {
 TEST_F(X11Win32, ResizingKeepsTheTopLeftAndFillsTheRestWithTheBackground) {
     const unsigned long bg = 0x00aa00, ink = 0x0000ff;
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 400, 300, 0, 0, bg);
-    XStoreName(dpy, w, "resize");
+    XStoreName(dpy, w, titled("resize").c_str());
     GC gc = DefaultGC(dpy, 0);
     XSetForeground(dpy, gc, ink);
     XFillRectangle(dpy, w, gc, 150, 250, 250, 50);  // bottom-right corner block
     ASSERT_EQ(XResizeWindow(dpy, w, 200, 500), 1);
     RECT r;
-    GetClientRect(hwnd_titled(L"resize"), &r);
+    GetClientRect(hwnd_titled("resize"), &r);
     EXPECT_EQ(r.right, 200);
     EXPECT_EQ(r.bottom, 500);
     unsigned width = 0, height = 0;
@@ -288,8 +291,8 @@ TEST_F(X11Win32, ClearAreaClipsToTheBufferAndExposesTheRectangleAsPassed) {
 
 TEST_F(X11Win32, MapStateFollowsMapAndUnmapOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 50, 40, 0, 0, 0);
-    XStoreName(dpy, w, "mapping");
-    HWND h = hwnd_titled(L"mapping");
+    XStoreName(dpy, w, titled("mapping").c_str());
+    HWND h = hwnd_titled("mapping");
     XWindowAttributes wa;
     XGetWindowAttributes(dpy, w, &wa);
     EXPECT_EQ(wa.map_state, IsUnmapped);
@@ -321,10 +324,10 @@ TEST_F(X11Win32, MapRaisedShowsAndRaisesOnScreen) {
 
 TEST_F(X11Win32, ADestroyedWindowStaysADrawingTargetOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 10, 10, 0, 0, 0x000000);
-    XStoreName(dpy, w, "doomed");
+    XStoreName(dpy, w, titled("doomed").c_str());
     XMapWindow(dpy, w);
     EXPECT_EQ(XDestroyWindow(dpy, w), 1);
-    EXPECT_EQ(hwnd_titled(L"doomed"), nullptr);
+    EXPECT_EQ(hwnd_titled("doomed"), nullptr);
     EXPECT_EQ(XMapWindow(dpy, w), 0);
     XWindowAttributes wa;
     ASSERT_EQ(XGetWindowAttributes(dpy, w, &wa), 1);
@@ -338,9 +341,9 @@ TEST_F(X11Win32, ADestroyedWindowStaysADrawingTargetOnScreen) {
 // Nothing is drawn on the screen until the buffer is presented.
 TEST_F(X11Win32, FlushPresentsTheBackBufferOnScreen) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 40, 30, 0, 0, 0x0000ff);
-    XStoreName(dpy, w, "present");
+    XStoreName(dpy, w, titled("present").c_str());
     XMapWindow(dpy, w);
-    HWND h = hwnd_titled(L"present");
+    HWND h = hwnd_titled("present");
     HDC dc = GetDC(h);
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 255));  // mapping presented the background
     XSetForeground(dpy, DefaultGC(dpy, 0), 0xff0000);
@@ -357,8 +360,8 @@ TEST_F(X11Win32, FlushPresentsTheBackBufferOnScreen) {
 
 TEST_F(X11Win32, SyncWithDiscardDropsEveryEventIncludingThoseItPumps) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 10, 10, 0, 0, 0);
-    XStoreName(dpy, w, "sync");
-    HWND h = hwnd_titled(L"sync");
+    XStoreName(dpy, w, titled("sync").c_str());
+    HWND h = hwnd_titled("sync");
     XClearArea(dpy, w, 0, 0, 1, 1, True);  // queued now
     PostMessageW(h, WM_CLOSE, 0, 0);       // queued by the pump inside XSync
     XSync(dpy, False);
