@@ -388,7 +388,6 @@ TEST_F(X11Win32Keys, VirtualKeysBecomeXKeysyms) {
         EXPECT_EQ(press[0].xkey.keycode, static_cast<unsigned>(c.vk));
         EXPECT_EQ(XLookupKeysym(&press[0].xkey, 0), c.want);
         EXPECT_EQ(XLookupKeysym(&press[0].xkey, 1), c.want);  // the index plays no part
-        hold(c.down, c.caps);  // pumping may have synced the key state with the X server's
         std::vector<XEvent> release = key(WM_KEYUP, c.vk, lparam_of(c.vk, c.extended) | (3u << 30));
         ASSERT_EQ(release.size(), 1u);
         KeySym sym = 0;
