@@ -105,6 +105,8 @@ ProcOutput run_program(const std::string& program, const std::vector<std::string
 
     ProcOutput r;
     if (!started) {
+        // Say why, so that a child that could not start is told from one that printed nothing.
+        r.err = "run_program: CreateProcessW failed with error " + std::to_string(GetLastError()) + "\n";
         CloseHandle(out_r);
         CloseHandle(err_r);
         CloseHandle(in_w);
