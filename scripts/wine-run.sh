@@ -136,4 +136,10 @@ flock -u 8
 # must not pass the lock files on to anything it starts. From here on the
 # status is the program's own.
 trap - EXIT
-"$wine" "$@" 8>&- 9>&-
+start_ms=$(date +%s%3N)
+rc=0
+"$wine" "$@" 8>&- 9>&- || rc=$?
+# A failed run says how long it lasted: now and then a program ends within
+# milliseconds with no output at all, which only its status and time tell apart.
+[ "$rc" -eq 0 ] || echo "wine-run.sh: status $rc after $(($(date +%s%3N) - start_ms)) ms" >&2
+exit "$rc"
