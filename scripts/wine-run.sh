@@ -136,10 +136,22 @@ flock -u 8
 # must not pass the lock files on to anything it starts. From here on the
 # status is the program's own.
 trap - EXIT
-start_ms=$(date +%s%3N)
-rc=0
-"$wine" "$@" 8>&- 9>&- || rc=$?
-# A failed run says how long it lasted: now and then a program ends within
-# milliseconds with no output at all, which only its status and time tell apart.
-[ "$rc" -eq 0 ] || echo "wine-run.sh: status $rc after $(($(date +%s%3N) - start_ms)) ms" >&2
+run_wine() {
+    local start
+    start=$(date +%s%3N)
+    rc=0
+    "$wine" "$@" 8>&- 9>&- || rc=$?
+    elapsed=$(($(date +%s%3N) - start))
+}
+run_wine "$@"
+# Now and then (about once in 1,500 runs under a full suite) wine64 gives up
+# within a few milliseconds, with status 1 and not a word, before the program
+# has run at all; a program that does run takes 60 ms and more even when it
+# fails at once. Such a launch is made again, once; a run that lasted longer
+# is the program's own result and stands.
+if [ "$rc" -ne 0 ] && [ "$elapsed" -lt 50 ]; then
+    echo "wine-run.sh: wine gave up after $elapsed ms with status $rc before the program ran; starting it again" >&2
+    run_wine "$@"
+fi
+[ "$rc" -eq 0 ] || echo "wine-run.sh: status $rc after $elapsed ms" >&2
 exit "$rc"
