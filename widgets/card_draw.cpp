@@ -1,6 +1,5 @@
 #include "widgets/card_draw.h"
 
-#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "framework/ql_design.h"
+#include "widgets/card_backdrop.h"
 #include "widgets/card_cache.h"
 
 namespace xf {
@@ -68,23 +68,6 @@ bool put_pixels(Display* dpy, Drawable d, GC gc, uint32_t* pixels, int x, int y,
     return true;
 }
 
-// A window partly off the screen cannot be read back; Xlib reports that as
-// an error, which must not end the program since the card has a way out.
-XErrorHandler g_previous_handler = nullptr;
-
-int ignore_get_image_error(Display* dpy, XErrorEvent* e) {
-    if (e->request_code == X_GetImage) return 0;
-    return g_previous_handler ? g_previous_handler(dpy, e) : 0;
-}
-
-XImage* read_back(Display* dpy, Drawable d, const Area& a) {
-    g_previous_handler = XSetErrorHandler(ignore_get_image_error);
-    XImage* img = XGetImage(dpy, d, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h), AllPlanes,
-                            ZPixmap);
-    XSetErrorHandler(g_previous_handler);
-    return img;
-}
-
 // s over w with s's straight alpha, per channel with truncating division.
 uint32_t blend(uint32_t s, uint32_t w) {
     uint32_t a = s >> 24, out = 0;
@@ -126,6 +109,72 @@ std::vector<uint32_t>& blend_buffer() {
     return buffer;
 }
 
+// The window columns [l, r) of image row cy that the card covers inside a.
+struct Span {
+    int l, r;
+};
+
+Span row_span(const CachedCard& card, int ix, int cy, const Area& a) {
+    const CardRowSpan& sp = card.spans[static_cast<size_t>(cy)];
+    return Span{std::max(sp.first + ix, a.x), std::min(sp.last + ix, a.x + a.w)};
+}
+
+// Blends the card over the backdrop into out (the area a), on the covered
+// spans only; false when a pixel that shows through is not known.
+bool blend_over_backdrop(const CachedCard& card, int ix, int iy, const CardBackdrop& b, const Area& a,
+                         uint32_t* out) {
+    for (int y = 0; y < a.h; ++y) {
+        int cy = y + a.y - iy;
+        Span sp = row_span(card, ix, cy, a);
+        const uint32_t* src = card.pixels.data() + static_cast<size_t>(cy) * card.width;
+        const uint32_t* under = b.pixels.data() + static_cast<size_t>(y + a.y) * b.width;
+        uint32_t* o = out + static_cast<size_t>(y) * a.w;
+        for (int x = sp.l; x < sp.r; ++x) {
+            uint32_t s = src[x - ix], alpha = s >> 24;
+            if (alpha == 255) {
+                o[x - a.x] = s & 0xffffff;
+                continue;
+            }
+            uint32_t w = under[x];
+            if (!(w & kKnownPixel)) return false;
+            o[x - a.x] = alpha == 0 ? w & 0xffffff : blend(s, w);
+        }
+    }
+    return true;
+}
+
+void remember(CardBackdrop& b, int x, int y, int n, const uint32_t* pixels) {
+    uint32_t* to = b.pixels.data() + static_cast<size_t>(y) * b.width + x;
+    for (int i = 0; i < n; ++i) to[i] = kKnownPixel | pixels[i];
+}
+
+// Writes the covered spans of out, rows with the same span in one request,
+// and keeps them in the backdrop: the pixels around them stay as they are.
+bool put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
+               uint32_t* out, CardBackdrop& b) {
+    XImage* img = wrap_pixels(dpy, out, a.w, a.h);
+    if (!img) return false;
+    for (int y = 0; y < a.h;) {
+        Span sp = row_span(card, ix, y + a.y - iy, a);
+        int rows = 1;
+        while (y + rows < a.h) {
+            Span next = row_span(card, ix, y + rows + a.y - iy, a);
+            if (next.l != sp.l || next.r != sp.r) break;
+            ++rows;
+        }
+        if (sp.r > sp.l) {
+            XPutImage(dpy, d, gc, img, sp.l - a.x, y, sp.l, y + a.y, static_cast<unsigned>(sp.r - sp.l),
+                      static_cast<unsigned>(rows));
+            for (int k = y; k < y + rows; ++k)
+                remember(b, sp.l, k + a.y, sp.r - sp.l, out + static_cast<size_t>(k) * a.w + (sp.l - a.x));
+        }
+        y += rows;
+    }
+    img->data = nullptr;  // the buffer is not the image's to free
+    XDestroyImage(img);
+    return true;
+}
+
 bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& cs, int x, int y) {
     int w = 0, h = 0;
     std::vector<uint32_t> pixels = render_card(cs, w, h);
@@ -141,21 +190,36 @@ bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, 
     CardSpec cs = card_spec(x0, y0, x1, y1, radius, top, bottom, border_color, shadow, backdrop);
     const CachedCard& card = cached_card(cs);
 
+    CardBackdrop* backdrop_now = card_backdrop_of(d);
     Window root;
     int gx, gy;
     unsigned dw, dh, bw, depth;
-    if (!XGetGeometry(dpy, d, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
+    if (backdrop_now) {
+        dw = static_cast<unsigned>(backdrop_now->width);
+        dh = static_cast<unsigned>(backdrop_now->height);
+    } else if (!XGetGeometry(dpy, d, &root, &gx, &gy, &dw, &dh, &bw, &depth)) {
+        return false;
+    }
     int ix = x0 - card.margin, iy = y0 - card.margin;
     Area a = clip(ix, iy, card.width, card.height, dw, dh);
     if (a.w == 0 || a.h == 0) return true;
 
-    XImage* img = read_back(dpy, d, a);
-    if (!img) return draw_opaque(dpy, d, gc, cs, ix, iy);
     std::vector<uint32_t>& out = blend_buffer();
     out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
+    if (backdrop_now && blend_over_backdrop(card, ix, iy, *backdrop_now, a, out.data()))
+        return put_spans(dpy, d, gc, card, ix, iy, a, out.data(), *backdrop_now);
+
+    XImage* img = read_back_quietly(dpy, d, a.x, a.y, a.w, a.h);
+    if (!img) {
+        if (backdrop_now) card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
+        return draw_opaque(dpy, d, gc, cs, ix, iy);
+    }
     blend_area(card, ix, iy, img, a, out.data());
     XDestroyImage(img);
-    return put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h);
+    if (!put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h)) return false;
+    if (backdrop_now)
+        for (int y = 0; y < a.h; ++y) remember(*backdrop_now, a.x, a.y + y, a.w, out.data() + static_cast<size_t>(y) * a.w);
+    return true;
 }
 
 }  // namespace xf

@@ -48,9 +48,27 @@ bool in_flat_part(const CardSpec& s, int px, int py) {
            px > s.inset && px < s.width - s.inset - 1;
 }
 
+// Never above card_distance at the same point, computed the same way up to
+// the square root, which can only add: sqrt(a² + b²) >= max(a, b) holds in
+// doubles too, since rounding is monotonic and sqrt(fl(m²)) is m.
+double distance_floor(const CardSpec& s, double x, double y) {
+    double hw = s.width / 2.0, hh = s.height / 2.0;
+    double qx = std::fabs(x - hw) - (hw - s.radius);
+    double qy = std::fabs(y - hh) - (hh - s.radius);
+    return std::max(qx, qy) - s.radius;
+}
+
+// Neither the card (coverage 0) nor its shadow (opacity 0) reaches the pixel.
+bool out_of_reach(const CardSpec& s, int px, int py) {
+    if (distance_floor(s, px + 0.5, py + 0.5) < 0.5) return false;
+    if (s.shadow_alpha <= 0) return true;
+    return distance_floor(s, px + 0.5, py - s.shadow_offset + 0.5) / std::max(s.shadow_blur, 1) >= 0.5;
+}
+
 CardPixel card_pixel(const CardSpec& s, int px, int py, Srgb row) {
     // Fully covered: the shadow behind it cannot show.
     if (in_flat_part(s, px, py)) return CardPixel{1.0, 0.0, row};
+    if (out_of_reach(s, px, py)) return CardPixel{0.0, 0.0, row};
     double d = card_distance(s, px + 0.5, py + 0.5);
     CardPixel p{card_coverage(d), shadow_at(s, px, py), row};
     if (s.inset > 0 && d > -s.inset) {
