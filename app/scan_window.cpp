@@ -228,6 +228,7 @@ void draw_all() {
     painted(*g_view, 2);
     clear_line(*g_summary_label);
     g_summary_label->draw();
+    painted(*g_summary_label, 1);
     xf::card_backdrop_end();
     XFlush(g_display);
     xf::retained_capture(g_display, g_window);
