@@ -35,19 +35,6 @@ Srgb row_colour(const CardSpec& s, int py) {
     return Srgb{mix(s.top.r, s.bottom.r, t), mix(s.top.g, s.bottom.g, t), mix(s.top.b, s.bottom.b, t)};
 }
 
-double shadow_at(const CardSpec& s, int px, int py) {
-    if (s.shadow_alpha <= 0) return 0.0;
-    double d = card_distance(s, px + 0.5, py - s.shadow_offset + 0.5);
-    double u = 0.5 - d / std::max(s.shadow_blur, 1);
-    double k = u >= 1 ? 1.0 : (u > 0 ? u * u * (3 - 2 * u) : 0.0);
-    return s.shadow_alpha * k;
-}
-
-bool in_flat_part(const CardSpec& s, int px, int py) {
-    return px > s.radius && px < s.width - s.radius - 1 && py > s.inset && py < s.height - s.inset - 1 &&
-           px > s.inset && px < s.width - s.inset - 1;
-}
-
 // Never above card_distance at the same point, computed the same way up to
 // the square root, which can only add: sqrt(a² + b²) >= max(a, b) holds in
 // doubles too, since rounding is monotonic and sqrt(fl(m²)) is m.
@@ -58,17 +45,29 @@ double distance_floor(const CardSpec& s, double x, double y) {
     return std::max(qx, qy) - s.radius;
 }
 
-// Neither the card (coverage 0) nor its shadow (opacity 0) reaches the pixel.
-bool out_of_reach(const CardSpec& s, int px, int py) {
-    if (distance_floor(s, px + 0.5, py + 0.5) < 0.5) return false;
-    if (s.shadow_alpha <= 0) return true;
-    return distance_floor(s, px + 0.5, py - s.shadow_offset + 0.5) / std::max(s.shadow_blur, 1) >= 0.5;
+double shadow_at(const CardSpec& s, int px, int py) {
+    if (s.shadow_alpha <= 0) return 0.0;
+    double y = py - s.shadow_offset + 0.5;
+    int blur = std::max(s.shadow_blur, 1);
+    // Beyond the fall-off, where the smoothstep below is 0.
+    if (distance_floor(s, px + 0.5, y) / blur >= 0.5) return 0.0;
+    double d = card_distance(s, px + 0.5, y);
+    double u = 0.5 - d / blur;
+    double k = u >= 1 ? 1.0 : (u > 0 ? u * u * (3 - 2 * u) : 0.0);
+    return s.shadow_alpha * k;
+}
+
+bool in_flat_part(const CardSpec& s, int px, int py) {
+    return px > s.radius && px < s.width - s.radius - 1 && py > s.inset && py < s.height - s.inset - 1 &&
+           px > s.inset && px < s.width - s.inset - 1;
 }
 
 CardPixel card_pixel(const CardSpec& s, int px, int py, Srgb row) {
     // Fully covered: the shadow behind it cannot show.
     if (in_flat_part(s, px, py)) return CardPixel{1.0, 0.0, row};
-    if (out_of_reach(s, px, py)) return CardPixel{0.0, 0.0, row};
+    // Off the card (coverage 0, so its colour plays no part): only the shadow
+    // can reach the pixel.
+    if (distance_floor(s, px + 0.5, py + 0.5) >= 0.5) return CardPixel{0.0, shadow_at(s, px, py), row};
     double d = card_distance(s, px + 0.5, py + 0.5);
     CardPixel p{card_coverage(d), shadow_at(s, px, py), row};
     if (s.inset > 0 && d > -s.inset) {
