@@ -99,12 +99,7 @@ TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
 
     // Off the screen's left edge the window cannot be read, so its cards keep
     // their opaque way out.
-    Window off = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -50, 0, 150, 80, 0, 0, kBack);
-    windows.push_back(off);
-    XSelectInput(dpy, off, ExposureMask);
-    XMapWindow(dpy, off);
-    XEvent ev;
-    XWindowEvent(dpy, off, ExposureMask, &ev);
+    Window off = window_at(-50, 0, 150, 80);
     xf::card_backdrop_begin(dpy, off, kBack);
     EXPECT_EQ(xf::card_backdrop_of(off), nullptr);
 }
