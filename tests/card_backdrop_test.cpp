@@ -53,8 +53,8 @@ protected:
         const xf::CardBackdrop& b = xf::card_backdrop();
         ASSERT_EQ(b.pixels.size(), kept.size());
         for (size_t i = 0; i < kept.size(); ++i) {
-            if (!(b.pixels[i] & xf::kKnownPixel)) continue;
-            ASSERT_EQ(b.pixels[i] & 0xffffff, kept[i]) << i % kW << "," << i / kW;
+            if (b.pixels[i] & xf::kUnknownPixel) continue;
+            ASSERT_EQ(b.pixels[i], kept[i]) << i % kW << "," << i / kW;
         }
     }
 };
@@ -89,11 +89,11 @@ TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
     ASSERT_EQ(xf::card_backdrop_of(w), &xf::card_backdrop());
     EXPECT_EQ(xf::card_backdrop_of(p), nullptr);
     EXPECT_EQ(xf::card_backdrop().width, kW);
-    EXPECT_EQ(xf::card_backdrop().pixels[0], xf::kKnownPixel | kBack);
+    EXPECT_EQ(xf::card_backdrop().pixels[0], kBack);
     xf::card_backdrop_forget(-5, -5, 2, 1);  // clipped to the window
-    EXPECT_EQ(xf::card_backdrop().pixels[0], 0u);
-    EXPECT_EQ(xf::card_backdrop().pixels[2], xf::kKnownPixel | kBack);
-    EXPECT_EQ(xf::card_backdrop().pixels[kW], xf::kKnownPixel | kBack);
+    EXPECT_EQ(xf::card_backdrop().pixels[0], xf::kUnknownPixel);
+    EXPECT_EQ(xf::card_backdrop().pixels[2], kBack);
+    EXPECT_EQ(xf::card_backdrop().pixels[kW], kBack);
     xf::card_backdrop_end();
     EXPECT_EQ(xf::card_backdrop_of(w), nullptr);
 

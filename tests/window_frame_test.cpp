@@ -51,12 +51,12 @@ protected:
         for (int y = 0; y < wa.height; ++y) {
             for (int x = 0; x < wa.width; ++x) {
                 uint32_t kept = b.pixels[static_cast<size_t>(y) * b.width + x];
-                if (!(kept & xf::kKnownPixel)) continue;
-                if ((kept & 0xffffff) != background) ++shaded;
+                if (kept & xf::kUnknownPixel) continue;
+                if (kept != background) ++shaded;
                 uint32_t shown = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xffffff;
-                if (shown != (kept & 0xffffff) && wrong++ < 5)
+                if (shown != kept && wrong++ < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << " shows " << std::hex << shown << ", kept "
-                                  << (kept & 0xffffff);
+                                  << kept;
             }
         }
         XDestroyImage(img);

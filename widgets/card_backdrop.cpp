@@ -53,8 +53,7 @@ void card_backdrop_begin(Display* dpy, Window window, unsigned long background) 
     if (!readable_pixel(dpy, window, 0, 0) || !readable_pixel(dpy, window, iw - 1, ih - 1)) return;
     b.width = iw;
     b.height = ih;
-    b.pixels.assign(static_cast<size_t>(iw) * static_cast<size_t>(ih),
-                    kKnownPixel | (static_cast<uint32_t>(background) & 0xffffff));
+    b.pixels.assign(static_cast<size_t>(iw) * static_cast<size_t>(ih), static_cast<uint32_t>(background) & 0xffffff);
     b.window = window;
 }
 
@@ -66,7 +65,7 @@ void card_backdrop_forget(int x0, int y0, int x1, int y1) {
     x1 = std::min(x1, b.width);
     y1 = std::min(y1, b.height);
     for (int y = y0; y < y1; ++y)
-        if (x1 > x0) std::fill_n(b.pixels.begin() + static_cast<ptrdiff_t>(y) * b.width + x0, x1 - x0, 0u);
+        if (x1 > x0) std::fill_n(b.pixels.begin() + static_cast<ptrdiff_t>(y) * b.width + x0, x1 - x0, kUnknownPixel);
 }
 
 void card_backdrop_end() { card_backdrop().window = 0; }

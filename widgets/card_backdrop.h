@@ -16,10 +16,12 @@ namespace xf {
 struct CardBackdrop {
     Window window = 0;  // 0 while no redraw is under way
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // kKnownPixel | pixel, or 0 where unknown
+    // Row by row, the pixel (0xRRGGBB, as the window shows it), or
+    // kUnknownPixel; the cards write their spans to the window from here.
+    std::vector<uint32_t> pixels;
 };
 
-constexpr uint32_t kKnownPixel = 0xff000000u;
+constexpr uint32_t kUnknownPixel = 0xff000000u;
 
 CardBackdrop& card_backdrop();
 

@@ -119,60 +119,66 @@ Span row_span(const CachedCard& card, int ix, int cy, const Area& a) {
     return Span{std::max(sp.first + ix, a.x), std::min(sp.last + ix, a.x + a.w)};
 }
 
-// Blends the card over the backdrop into out (the area a), on the covered
-// spans only; false when a pixel that shows through is not known.
-bool blend_over_backdrop(const CachedCard& card, int ix, int iy, const CardBackdrop& b, const Area& a,
-                         uint32_t* out) {
-    for (int y = 0; y < a.h; ++y) {
-        int cy = y + a.y - iy;
+// Blends the card into the backdrop in place, on the spans it covers inside
+// a; false, with those pixels in no known state, when a pixel that shows
+// through is not known.
+bool blend_into_backdrop(const CachedCard& card, int ix, int iy, CardBackdrop& b, const Area& a) {
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        int cy = y - iy;
         Span sp = row_span(card, ix, cy, a);
         const uint32_t* src = card.pixels.data() + static_cast<size_t>(cy) * card.width;
-        const uint32_t* under = b.pixels.data() + static_cast<size_t>(y + a.y) * b.width;
-        uint32_t* o = out + static_cast<size_t>(y) * a.w;
+        uint32_t* under = b.pixels.data() + static_cast<size_t>(y) * b.width;
         for (int x = sp.l; x < sp.r; ++x) {
             uint32_t s = src[x - ix], alpha = s >> 24;
             if (alpha == 255) {
-                o[x - a.x] = s & 0xffffff;
+                under[x] = s & 0xffffff;
                 continue;
             }
-            uint32_t w = under[x];
-            if (!(w & kKnownPixel)) return false;
-            o[x - a.x] = alpha == 0 ? w & 0xffffff : blend(s, w);
+            if (under[x] & kUnknownPixel) return false;
+            if (alpha != 0) under[x] = blend(s, under[x]);
         }
     }
     return true;
 }
 
-void remember(CardBackdrop& b, int x, int y, int n, const uint32_t* pixels) {
-    uint32_t* to = b.pixels.data() + static_cast<size_t>(y) * b.width + x;
-    for (int i = 0; i < n; ++i) to[i] = kKnownPixel | pixels[i];
-}
-
-// Writes the covered spans of out, rows with the same span in one request,
-// and keeps them in the backdrop: the pixels around them stay as they are.
-bool put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
-               uint32_t* out, CardBackdrop& b) {
-    XImage* img = wrap_pixels(dpy, out, a.w, a.h);
-    if (!img) return false;
-    for (int y = 0; y < a.h;) {
-        Span sp = row_span(card, ix, y + a.y - iy, a);
+// Writes the covered spans from the backdrop, rows with the same span in
+// one request: the pixels around them stay as they are.
+void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
+               XImage* frame) {
+    for (int y = a.y; y < a.y + a.h;) {
+        Span sp = row_span(card, ix, y - iy, a);
         int rows = 1;
-        while (y + rows < a.h) {
-            Span next = row_span(card, ix, y + rows + a.y - iy, a);
+        while (y + rows < a.y + a.h) {
+            Span next = row_span(card, ix, y + rows - iy, a);
             if (next.l != sp.l || next.r != sp.r) break;
             ++rows;
         }
-        if (sp.r > sp.l) {
-            XPutImage(dpy, d, gc, img, sp.l - a.x, y, sp.l, y + a.y, static_cast<unsigned>(sp.r - sp.l),
+        if (sp.r > sp.l)
+            XPutImage(dpy, d, gc, frame, sp.l, y, sp.l, y, static_cast<unsigned>(sp.r - sp.l),
                       static_cast<unsigned>(rows));
-            for (int k = y; k < y + rows; ++k)
-                remember(b, sp.l, k + a.y, sp.r - sp.l, out + static_cast<size_t>(k) * a.w + (sp.l - a.x));
-        }
         y += rows;
     }
-    img->data = nullptr;  // the buffer is not the image's to free
-    XDestroyImage(img);
-    return true;
+}
+
+// The card over the backdrop b; false when the card must read the window
+// back instead, with its area in b forgotten.
+bool draw_over_backdrop(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
+                        CardBackdrop& b) {
+    XImage* frame = wrap_pixels(dpy, b.pixels.data(), b.width, b.height);
+    bool blended = frame && blend_into_backdrop(card, ix, iy, b, a);
+    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, frame);
+    else card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
+    if (frame) {
+        frame->data = nullptr;  // the buffer is the backdrop's
+        XDestroyImage(frame);
+    }
+    return blended;
+}
+
+void remember(CardBackdrop& b, const Area& a, const uint32_t* pixels) {
+    for (int y = 0; y < a.h; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * a.w, a.w,
+                    b.pixels.begin() + static_cast<ptrdiff_t>(a.y + y) * b.width + a.x);
 }
 
 bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& cs, int x, int y) {
@@ -204,21 +210,16 @@ bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, 
     Area a = clip(ix, iy, card.width, card.height, dw, dh);
     if (a.w == 0 || a.h == 0) return true;
 
-    std::vector<uint32_t>& out = blend_buffer();
-    out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
-    if (backdrop_now && blend_over_backdrop(card, ix, iy, *backdrop_now, a, out.data()))
-        return put_spans(dpy, d, gc, card, ix, iy, a, out.data(), *backdrop_now);
+    if (backdrop_now && draw_over_backdrop(dpy, d, gc, card, ix, iy, a, *backdrop_now)) return true;
 
     XImage* img = read_back_quietly(dpy, d, a.x, a.y, a.w, a.h);
-    if (!img) {
-        if (backdrop_now) card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
-        return draw_opaque(dpy, d, gc, cs, ix, iy);
-    }
+    if (!img) return draw_opaque(dpy, d, gc, cs, ix, iy);
+    std::vector<uint32_t>& out = blend_buffer();
+    out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
     blend_area(card, ix, iy, img, a, out.data());
     XDestroyImage(img);
     if (!put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h)) return false;
-    if (backdrop_now)
-        for (int y = 0; y < a.h; ++y) remember(*backdrop_now, a.x, a.y + y, a.w, out.data() + static_cast<size_t>(y) * a.w);
+    if (backdrop_now) remember(*backdrop_now, a, out.data());
     return true;
 }
 
