@@ -12,6 +12,7 @@
 #include "base/exit_status.h"
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
+#include "widgets/card_backdrop.h"
 #include "widgets/retained_scene.h"
 
 GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_label;
@@ -29,6 +30,7 @@ const long kEventMask = 0x2804D;
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
+unsigned long g_background = 0;  // what XClearWindow paints
 
 // The form's entries and the button row, in layout order: the order in
 // which they are offered events.
@@ -181,6 +183,18 @@ bool motion(const XMotionEvent& ev) {
     return false;
 }
 
+// The server painted w's box, or around it its focus ring: the cards after
+// it must not take those pixels for known. A row of the window for the check
+// box, whose label is not cut to its box.
+template <class W>
+void painted(const W& w, int ring) {
+    xf::card_backdrop_forget(w.x0 - ring, w.y0 - ring, w.x1 + ring, w.y1 + ring);
+}
+
+void painted_row(const GtkCheckButton& c) {
+    xf::card_backdrop_forget(0, c.y0 - 2, 1 << 30, c.y1 + 2);
+}
+
 void clear_line(const GtkLabel& l) {
     XClearArea(g_display, g_window, l.x0, l.y0, static_cast<unsigned>(l.x1 - l.x0),
                static_cast<unsigned>(l.y1 - l.y0), False);
@@ -190,15 +204,32 @@ void clear_line(const GtkLabel& l) {
 
 void draw_all() {
     XClearWindow(g_display, g_window);
-    for (GtkLabel* l : {g_dir_label, g_top_label, g_minsize_label, g_depth_label, g_tree_label}) l->draw();
-    for (int i = 0; i < 4; ++i) g_entries[i]->draw();
+    // The cards blend over a copy of the frame kept here rather than over
+    // pixels read back from the server.
+    xf::card_backdrop_begin(g_display, g_window, g_background);
+    for (GtkLabel* l : {g_dir_label, g_top_label, g_minsize_label, g_depth_label, g_tree_label}) {
+        l->draw();
+        painted(*l, 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        g_entries[i]->draw();
+        painted(*g_entries[i], 2);
+    }
     g_tree_check->draw();
-    for (int i = 0; i < 3; ++i) g_buttons[i]->draw();
+    painted_row(*g_tree_check);
+    for (int i = 0; i < 3; ++i) {
+        g_buttons[i]->draw();
+        painted(*g_buttons[i], 2);
+    }
     clear_line(*g_status_label);
     g_status_label->draw();
+    painted(*g_status_label, 1);
     g_view->draw();
+    painted(*g_view, 2);
     clear_line(*g_summary_label);
     g_summary_label->draw();
+    painted(*g_summary_label, 1);
+    xf::card_backdrop_end();
     XFlush(g_display);
     xf::retained_capture(g_display, g_window);
 }
@@ -218,8 +249,9 @@ bool gui_open() {
         width = static_cast<unsigned>(DisplayWidth(g_display, scr) - 2);
         height = static_cast<unsigned>(DisplayHeight(g_display, scr) - 2);
     }
+    g_background = background_pixel(scr);
     g_window = XCreateSimpleWindow(g_display, RootWindow(g_display, scr), x, y, width, height, 1,
-                                   BlackPixel(g_display, scr), background_pixel(scr));
+                                   BlackPixel(g_display, scr), g_background);
 
     // Before the window is named and mapped: with a log or a screenshot asked
     // for, the CSV log opens (or the process ends with status 2), the signal

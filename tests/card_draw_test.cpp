@@ -46,12 +46,7 @@ TEST_F(XPaint, SameButtonTwiceRendersOnce) {
 // A window hanging off the screen's left edge cannot be read back there,
 // so the card is painted opaque over the design's window background.
 TEST_F(XPaint, UnreadableAreaGetsTheOpaqueCard) {
-    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -50, 0, 150, 80, 0, 0, kBack);
-    windows.push_back(w);
-    XSelectInput(dpy, w, ExposureMask);
-    XMapWindow(dpy, w);
-    XEvent ev;
-    XWindowEvent(dpy, w, ExposureMask, &ev);
+    Window w = window_at(-50, 0, 150, 80);
     ASSERT_TRUE(card(w, 30, 20, 90, 50, 6, 1.0));
     XSync(dpy, False);
     xf::CardSpec cs = face_spec(60, 30, 6, 1.0);

@@ -13,7 +13,7 @@ if(NOT WIN32)
   target_link_libraries(draw_env_probe PRIVATE hoardix_widgets)
 
   hoardix_test(widgets_style_test style_test.cpp draw_cache_test.cpp fit_text_test.cpp)
-  hoardix_test(widgets_paint_test card_draw_test.cpp rounded_draw_test.cpp)
+  hoardix_test(widgets_paint_test card_draw_test.cpp card_backdrop_test.cpp rounded_draw_test.cpp)
   hoardix_test(widgets_retained_test retained_scene_test.cpp)
   hoardix_test(widgets_controls_test button_test.cpp label_test.cpp check_button_test.cpp)
   hoardix_test(widgets_entry_test entry_test.cpp)

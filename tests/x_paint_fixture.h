@@ -89,6 +89,17 @@ protected:
         windows.push_back(map_test_window(dpy, w, h, kBack));
         return windows.back();
     }
+    // A window at (x, y) on the root, mapped and shown, even partly off the screen.
+    Window window_at(int x, int y, int w, int h) {
+        Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w),
+                                         static_cast<unsigned>(h), 0, 0, kBack);
+        windows.push_back(win);
+        XSelectInput(dpy, win, ExposureMask);
+        XMapWindow(dpy, win);
+        XEvent ev;
+        XWindowEvent(dpy, win, ExposureMask, &ev);
+        return win;
+    }
     Pixmap pixmap(int w, int h) {
         Pixmap p = XCreatePixmap(dpy, DefaultRootWindow(dpy), static_cast<unsigned>(w), static_cast<unsigned>(h),
                                  static_cast<unsigned>(DefaultDepth(dpy, scr)));

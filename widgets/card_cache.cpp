@@ -36,6 +36,18 @@ CardKey card_key(const CardSpec& s) {
                    s.shadow_alpha, s.top,  s.bottom, s.border_color, s.backdrop};
 }
 
+static std::vector<CardRowSpan> row_spans(const CachedCard& card) {
+    std::vector<CardRowSpan> spans(static_cast<size_t>(card.height));
+    for (int y = 0; y < card.height; ++y) {
+        const uint32_t* row = card.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(card.width);
+        int first = 0, last = card.width;
+        while (first < last && (row[first] >> 24) == 0) ++first;
+        while (last > first && (row[last - 1] >> 24) == 0) --last;
+        spans[static_cast<size_t>(y)] = CardRowSpan{first, last};
+    }
+    return spans;
+}
+
 CardCache& card_cache() {
     static CardCache cache;
     return cache;
@@ -49,6 +61,7 @@ const CachedCard& cached_card(const CardSpec& cs) {
     CachedCard card;
     card.pixels = render_card_rgba(cs, card.width, card.height);
     card.margin = card_margin(cs);
+    card.spans = row_spans(card);
     if (cache.size() > kCardCacheBound) cache.clear();
     return cache.emplace(key, std::move(card)).first->second;
 }

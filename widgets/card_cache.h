@@ -23,10 +23,16 @@ struct CardKeyHash {
     size_t operator()(const CardKey& k) const;
 };
 
+// The columns [first, last) of one image row outside which it is transparent.
+struct CardRowSpan {
+    int first = 0, last = 0;
+};
+
 struct CachedCard {
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, straight alpha
     int width = 0, height = 0;
     int margin = 0;                // image edge to card body
+    std::vector<CardRowSpan> spans;  // one per row
 };
 
 using CardCache = std::unordered_map<CardKey, CachedCard, CardKeyHash>;

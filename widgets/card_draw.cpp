@@ -1,6 +1,5 @@
 #include "widgets/card_draw.h"
 
-#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "framework/ql_design.h"
+#include "widgets/card_backdrop.h"
 #include "widgets/card_cache.h"
 
 namespace xf {
@@ -68,23 +68,6 @@ bool put_pixels(Display* dpy, Drawable d, GC gc, uint32_t* pixels, int x, int y,
     return true;
 }
 
-// A window partly off the screen cannot be read back; Xlib reports that as
-// an error, which must not end the program since the card has a way out.
-XErrorHandler g_previous_handler = nullptr;
-
-int ignore_get_image_error(Display* dpy, XErrorEvent* e) {
-    if (e->request_code == X_GetImage) return 0;
-    return g_previous_handler ? g_previous_handler(dpy, e) : 0;
-}
-
-XImage* read_back(Display* dpy, Drawable d, const Area& a) {
-    g_previous_handler = XSetErrorHandler(ignore_get_image_error);
-    XImage* img = XGetImage(dpy, d, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h), AllPlanes,
-                            ZPixmap);
-    XSetErrorHandler(g_previous_handler);
-    return img;
-}
-
 // s over w with s's straight alpha, per channel with truncating division.
 uint32_t blend(uint32_t s, uint32_t w) {
     uint32_t a = s >> 24, out = 0;
@@ -126,6 +109,78 @@ std::vector<uint32_t>& blend_buffer() {
     return buffer;
 }
 
+// The window columns [l, r) of image row cy that the card covers inside a.
+struct Span {
+    int l, r;
+};
+
+Span row_span(const CachedCard& card, int ix, int cy, const Area& a) {
+    const CardRowSpan& sp = card.spans[static_cast<size_t>(cy)];
+    return Span{std::max(sp.first + ix, a.x), std::min(sp.last + ix, a.x + a.w)};
+}
+
+// Blends the card into the backdrop in place, on the spans it covers inside
+// a; false, with those pixels in no known state, when a pixel that shows
+// through is not known.
+bool blend_into_backdrop(const CachedCard& card, int ix, int iy, CardBackdrop& b, const Area& a) {
+    for (int y = a.y; y < a.y + a.h; ++y) {
+        int cy = y - iy;
+        Span sp = row_span(card, ix, cy, a);
+        const uint32_t* src = card.pixels.data() + static_cast<size_t>(cy) * card.width;
+        uint32_t* under = b.pixels.data() + static_cast<size_t>(y) * b.width;
+        for (int x = sp.l; x < sp.r; ++x) {
+            uint32_t s = src[x - ix], alpha = s >> 24;
+            if (alpha == 255) {
+                under[x] = s & 0xffffff;
+                continue;
+            }
+            if (under[x] & kUnknownPixel) return false;
+            if (alpha != 0) under[x] = blend(s, under[x]);
+        }
+    }
+    return true;
+}
+
+// Writes the covered spans from the backdrop, rows with the same span in
+// one request: the pixels around them stay as they are.
+void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
+               XImage* frame) {
+    for (int y = a.y; y < a.y + a.h;) {
+        Span sp = row_span(card, ix, y - iy, a);
+        int rows = 1;
+        while (y + rows < a.y + a.h) {
+            Span next = row_span(card, ix, y + rows - iy, a);
+            if (next.l != sp.l || next.r != sp.r) break;
+            ++rows;
+        }
+        if (sp.r > sp.l)
+            XPutImage(dpy, d, gc, frame, sp.l, y, sp.l, y, static_cast<unsigned>(sp.r - sp.l),
+                      static_cast<unsigned>(rows));
+        y += rows;
+    }
+}
+
+// The card over the backdrop b; false when the card must read the window
+// back instead, with its area in b forgotten.
+bool draw_over_backdrop(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
+                        CardBackdrop& b) {
+    XImage* frame = wrap_pixels(dpy, b.pixels.data(), b.width, b.height);
+    bool blended = frame && blend_into_backdrop(card, ix, iy, b, a);
+    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, frame);
+    else card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
+    if (frame) {
+        frame->data = nullptr;  // the buffer is the backdrop's
+        XDestroyImage(frame);
+    }
+    return blended;
+}
+
+void remember(CardBackdrop& b, const Area& a, const uint32_t* pixels) {
+    for (int y = 0; y < a.h; ++y)
+        std::copy_n(pixels + static_cast<size_t>(y) * a.w, a.w,
+                    b.pixels.begin() + static_cast<ptrdiff_t>(a.y + y) * b.width + a.x);
+}
+
 bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& cs, int x, int y) {
     int w = 0, h = 0;
     std::vector<uint32_t> pixels = render_card(cs, w, h);
@@ -141,21 +196,31 @@ bool draw_card(Display* dpy, Drawable d, GC gc, int x0, int y0, int x1, int y1, 
     CardSpec cs = card_spec(x0, y0, x1, y1, radius, top, bottom, border_color, shadow, backdrop);
     const CachedCard& card = cached_card(cs);
 
+    CardBackdrop* backdrop_now = card_backdrop_of(d);
     Window root;
     int gx, gy;
     unsigned dw, dh, bw, depth;
-    if (!XGetGeometry(dpy, d, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
+    if (backdrop_now) {
+        dw = static_cast<unsigned>(backdrop_now->width);
+        dh = static_cast<unsigned>(backdrop_now->height);
+    } else if (!XGetGeometry(dpy, d, &root, &gx, &gy, &dw, &dh, &bw, &depth)) {
+        return false;
+    }
     int ix = x0 - card.margin, iy = y0 - card.margin;
     Area a = clip(ix, iy, card.width, card.height, dw, dh);
     if (a.w == 0 || a.h == 0) return true;
 
-    XImage* img = read_back(dpy, d, a);
+    if (backdrop_now && draw_over_backdrop(dpy, d, gc, card, ix, iy, a, *backdrop_now)) return true;
+
+    XImage* img = read_back_quietly(dpy, d, a.x, a.y, a.w, a.h);
     if (!img) return draw_opaque(dpy, d, gc, cs, ix, iy);
     std::vector<uint32_t>& out = blend_buffer();
     out.resize(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
     blend_area(card, ix, iy, img, a, out.data());
     XDestroyImage(img);
-    return put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h);
+    if (!put_pixels(dpy, d, gc, out.data(), a.x, a.y, a.w, a.h)) return false;
+    if (backdrop_now) remember(*backdrop_now, a, out.data());
+    return true;
 }
 
 }  // namespace xf

@@ -35,10 +35,24 @@ Srgb row_colour(const CardSpec& s, int py) {
     return Srgb{mix(s.top.r, s.bottom.r, t), mix(s.top.g, s.bottom.g, t), mix(s.top.b, s.bottom.b, t)};
 }
 
+// Never above card_distance at the same point, computed the same way up to
+// the square root, which can only add: sqrt(a² + b²) >= max(a, b) holds in
+// doubles too, since rounding is monotonic and sqrt(fl(m²)) is m.
+double distance_floor(const CardSpec& s, double x, double y) {
+    double hw = s.width / 2.0, hh = s.height / 2.0;
+    double qx = std::fabs(x - hw) - (hw - s.radius);
+    double qy = std::fabs(y - hh) - (hh - s.radius);
+    return std::max(qx, qy) - s.radius;
+}
+
 double shadow_at(const CardSpec& s, int px, int py) {
     if (s.shadow_alpha <= 0) return 0.0;
-    double d = card_distance(s, px + 0.5, py - s.shadow_offset + 0.5);
-    double u = 0.5 - d / std::max(s.shadow_blur, 1);
+    double y = py - s.shadow_offset + 0.5;
+    int blur = std::max(s.shadow_blur, 1);
+    // Beyond the fall-off, where the smoothstep below is 0.
+    if (distance_floor(s, px + 0.5, y) / blur >= 0.5) return 0.0;
+    double d = card_distance(s, px + 0.5, y);
+    double u = 0.5 - d / blur;
     double k = u >= 1 ? 1.0 : (u > 0 ? u * u * (3 - 2 * u) : 0.0);
     return s.shadow_alpha * k;
 }
@@ -51,6 +65,9 @@ bool in_flat_part(const CardSpec& s, int px, int py) {
 CardPixel card_pixel(const CardSpec& s, int px, int py, Srgb row) {
     // Fully covered: the shadow behind it cannot show.
     if (in_flat_part(s, px, py)) return CardPixel{1.0, 0.0, row};
+    // Off the card (coverage 0, so its colour plays no part): only the shadow
+    // can reach the pixel.
+    if (distance_floor(s, px + 0.5, py + 0.5) >= 0.5) return CardPixel{0.0, shadow_at(s, px, py), row};
     double d = card_distance(s, px + 0.5, py + 0.5);
     CardPixel p{card_coverage(d), shadow_at(s, px, py), row};
     if (s.inset > 0 && d > -s.inset) {

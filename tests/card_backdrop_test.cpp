@@ -1,0 +1,107 @@
+// Cards of a full redraw blended over the frame kept in the client must leave
+// the window exactly as cards blended over pixels read back from it.
+#include "tests/x_paint_fixture.h"
+
+#include "widgets/card_backdrop.h"
+
+namespace {
+
+using namespace paint_test;
+
+constexpr int kW = 260, kH = 150;
+constexpr uint32_t kInk = 0xd02040;
+
+// Something the server paints, as text would be.
+struct Mark {
+    int x, y, w, h;
+};
+
+class Backdrop : public XPaint {
+protected:
+    void TearDown() override {
+        xf::card_backdrop_end();
+        XPaint::TearDown();
+    }
+    // Two overlapping cards, the second over the first one's shadow, with the
+    // marks painted between them; with the backdrop kept when `kept`.
+    std::vector<uint32_t> paint(Window w, bool kept, const std::vector<Mark>& marks) {
+        XClearWindow(dpy, w);
+        if (kept) xf::card_backdrop_begin(dpy, w, kBack);
+        EXPECT_TRUE(card(w, 30, 20, 230, 52, 16, 0.5));
+        XSetForeground(dpy, gc, kInk);
+        for (const Mark& m : marks) {
+            XFillRectangle(dpy, w, gc, m.x, m.y, static_cast<unsigned>(m.w), static_cast<unsigned>(m.h));
+            if (kept) xf::card_backdrop_forget(m.x, m.y, m.x + m.w, m.y + m.h);
+        }
+        EXPECT_TRUE(card(w, 30, 58, 230, 100, 18, 1.0));
+        if (kept) xf::card_backdrop_end();
+        XSync(dpy, False);
+        return snapshot(dpy, w, kW, kH);
+    }
+    void expect_same_as_read_back(const std::vector<Mark>& marks) {
+        Window w = window(kW, kH);
+        std::vector<uint32_t> read = paint(w, false, marks);
+        std::vector<uint32_t> kept = paint(w, true, marks);
+        ASSERT_EQ(read.size(), kept.size());
+        int wrong = 0;
+        for (size_t i = 0; i < read.size(); ++i)
+            if (read[i] != kept[i] && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << ": " << std::hex << kept[i] << " want "
+                              << read[i];
+        EXPECT_EQ(wrong, 0);
+        // What the backdrop still knows is what the window shows.
+        const xf::CardBackdrop& b = xf::card_backdrop();
+        ASSERT_EQ(b.pixels.size(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (b.pixels[i] & xf::kUnknownPixel) continue;
+            ASSERT_EQ(b.pixels[i], kept[i]) << i % kW << "," << i / kW;
+        }
+    }
+};
+
+// The cases, each against the same cards drawn by reading the window back:
+// marks the second card covers fully; marks in its image but outside what
+// it covers (they must survive); and marks under its soft edge and shadow,
+// which make it read the window back.
+TEST_F(Backdrop, CardsComeOutAsOverTheReadBackWindow) {
+    const struct {
+        const char* what;
+        std::vector<Mark> marks;
+    } cases[] = {
+        {"nothing painted between the cards", {}},
+        {"text inside the first card", {{40, 28, 60, 12}}},
+        {"marks in the second card's image, outside its shadow", {{8, 40, 4, 4}, {244, 120, 6, 6}, {5, 125, 3, 3}}},
+        {"a mark under the second card's edge", {{28, 70, 4, 10}}},
+        {"a mark under the second card's shadow", {{100, 104, 30, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xf::card_cache().clear();
+        expect_same_as_read_back(c.marks);
+    }
+}
+
+TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
+    Window w = window(kW, kH);
+    Pixmap p = pixmap(40, 40);
+    EXPECT_EQ(xf::card_backdrop_of(w), nullptr);
+    xf::card_backdrop_begin(dpy, w, kBack);
+    ASSERT_EQ(xf::card_backdrop_of(w), &xf::card_backdrop());
+    EXPECT_EQ(xf::card_backdrop_of(p), nullptr);
+    EXPECT_EQ(xf::card_backdrop().width, kW);
+    EXPECT_EQ(xf::card_backdrop().pixels[0], kBack);
+    xf::card_backdrop_forget(-5, -5, 2, 1);  // clipped to the window
+    EXPECT_EQ(xf::card_backdrop().pixels[0], xf::kUnknownPixel);
+    EXPECT_EQ(xf::card_backdrop().pixels[2], kBack);
+    EXPECT_EQ(xf::card_backdrop().pixels[kW], kBack);
+    xf::card_backdrop_end();
+    EXPECT_EQ(xf::card_backdrop_of(w), nullptr);
+
+    // Off the screen's left edge the window cannot be read, so its cards keep
+    // their opaque way out.
+    Window off = window_at(-50, 0, 150, 80);
+    xf::card_backdrop_begin(dpy, off, kBack);
+    EXPECT_EQ(xf::card_backdrop_of(off), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// What a window shows under its cards during one full redraw, kept on the
+// client side. A full redraw starts from a window cleared to its background,
+// so what a card blends over is known without asking the server: the
+// background, or what an earlier card of the same redraw wrote. Whatever else
+// the redraw paints (text, lines, plain faces) is forgotten, and a card over
+// a forgotten pixel reads the window back as it would without a backdrop.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace xf {
+
+struct CardBackdrop {
+    Window window = 0;  // 0 while no redraw is under way
+    int width = 0, height = 0;
+    // Row by row, the pixel (0xRRGGBB, as the window shows it), or
+    // kUnknownPixel; the cards write their spans to the window from here.
+    std::vector<uint32_t> pixels;
+};
+
+constexpr uint32_t kUnknownPixel = 0xff000000u;
+
+CardBackdrop& card_backdrop();
+
+// The redraw of window begins; the window has just been cleared to the pixel
+// background. The backdrop is kept only when the whole window can be read
+// back (mapped and inside the screen): a card blended over it then comes out
+// exactly as one blended over the pixels read from the window.
+void card_backdrop_begin(Display* display, Window window, unsigned long background);
+
+// Someone other than a card painted inside (x0, y0)-(x1, y1), right and
+// bottom edges excluded.
+void card_backdrop_forget(int x0, int y0, int x1, int y1);
+
+// The redraw is over: cards read the window back again.
+void card_backdrop_end();
+
+// The backdrop of d while a redraw of d is under way, else null.
+CardBackdrop* card_backdrop_of(Drawable d);
+
+// XGetImage of (x, y, w, h) in d, null when the area cannot be read, without
+// the error ending the program.
+XImage* read_back_quietly(Display* display, Drawable d, int x, int y, int w, int h);
+
+}  // namespace xf
