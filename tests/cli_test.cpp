@@ -244,6 +244,31 @@ TEST(Cli, EqualSizes) {
     EXPECT_EQ(p.out, at_root("900B  @ (5 files)\n  300B  r/\n  300B  u/\n  100B  p/\n  100B  q/\n  100B  s/\n", t.root()));
 }
 
+// Ties among names that a platform's own separator would put in another
+// order: "/" sorts before "0" and "\\" after it. Both platforms print "/"
+// below the root and so list these the same.
+TEST(Cli, EqualSizesSortByPathBytesWithTheSlashBetweenNames) {
+    TempTree t;
+    for (const char* d : {"ab", "a0", "a/z", "a.b", "\xc3\xa9", "a-b", "a b"}) t.file(std::string(d) + "/f", 1000);
+    ProcOutput p = run({"@"}, t.root());
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, at_root("scanned @: 7000 bytes (6.8K) in 7 files, 9 dirs\n" + std::string(kHeader) +
+                                 "      6.8K        7  @\n"
+                                 "     1000B        1  @/a\n"
+                                 "     1000B        1  @/a b\n"
+                                 "     1000B        1  @/a-b\n"
+                                 "     1000B        1  @/a.b\n"
+                                 "     1000B        1  @/a/z\n"
+                                 "     1000B        1  @/a0\n"
+                                 "     1000B        1  @/ab\n"
+                                 "     1000B        1  @/\xc3\xa9\n",
+                             t.root()));
+    p = run({"--tree", "@"}, t.root());
+    EXPECT_EQ(p.out, at_root("6.8K  @ (7 files)\n  1000B  a/\n    1000B  z/\n  1000B  a b/\n  1000B  a-b/\n  1000B  a.b/\n"
+                             "  1000B  a0/\n  1000B  ab/\n  1000B  \xc3\xa9/\n",
+                             t.root()));
+}
+
 TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     TempTree t;
     t.file("big/a.bin", 50000);
