@@ -290,6 +290,7 @@ TEST(WindowsWindow, ScanRunsOnWhatIsTypedIntoTheForm) {
     ProcOptions opt;
     opt.cwd = parent;
     ProcOutput mock = run_hoardix({"--logic", "mock"}, opt);
+    ASSERT_EQ(mock.status, 0) << mock.err;
     ProcOutput console = run_hoardix({name, "-n", "2", "--min-size", "0", "--depth", "2"}, opt);
     ASSERT_EQ(console.status, 0) << console.err;
     ASSERT_EQ(split_lines(console.out).size(), 4u) << console.out;  // two rows below the header
@@ -298,7 +299,7 @@ TEST(WindowsWindow, ScanRunsOnWhatIsTypedIntoTheForm) {
     ASSERT_TRUE(app.started());
     HWND h = app.window();
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(wait_until([&] { return app.out() == mock.out; })) << app.out();
+    ASSERT_TRUE(wait_until([&] { return app.out() == mock.out; })) << app.out() << "--- not ---\n" << mock.out;
     click(h, 400, 66);  // the Top N field
     type(h, "2");
     click(h, 400, 28);  // the Directory field
