@@ -1,4 +1,8 @@
+// <windows.h> first: it uses Xlib's macro names as plain identifiers. Xlib
+// brings the child registry, which the display shares.
 #include <windows.h>
+
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -17,19 +21,39 @@ namespace {
 constexpr int kSigInt = 2;  // what Ctrl-C and Ctrl-Break are reported as
 
 std::atomic<int> g_signal{0};
+std::atomic<int> g_running_pid{0};  // the child being waited for, 0 between children
 bool g_scope_active = false;
 
-// Runs on a thread of its own. The child shares the console and gets the same
-// event, so it only has to be waited for.
+// Runs on a thread of its own. The child shares the console and gets the
+// same event, so after the first it only has to be waited for; a second one
+// ends it.
 BOOL WINAPI on_console_event(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
     int none = 0;
-    g_signal.compare_exchange_strong(none, kSigInt);
+    if (!g_signal.compare_exchange_strong(none, kSigInt)) {
+        if (int pid = g_running_pid.load()) ql_win32_kill_child(pid);
+    }
     return TRUE;
 }
 
-int cannot_exec(const std::string& program, const char* why) {
-    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), why);
+// The words the C runtime has for the error, so that the message reads as it
+// does where exec fails.
+int cannot_exec(const std::string& program, DWORD err) {
+    int e = err == ERROR_ACCESS_DENIED ? EACCES : err == ERROR_BAD_EXE_FORMAT ? ENOEXEC : ENOENT;
+    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), std::strerror(e));
+}
+
+// A registered child's status once it has ended. The registry keeps only the
+// low byte, as a POSIX status does; a code whose low byte is 0 is still a failure.
+int wait_for_child(int pid, HANDLE process) {
+    g_running_pid = pid;
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process, &code);
+    int status = 1;
+    ql_win32_child_exited(pid, &status);  // closes the handle
+    g_running_pid = 0;
+    return status == 0 && code != 0 ? kExitFailure : status;
 }
 
 HANDLE open_child_stdout(const std::string& path) {
@@ -66,7 +90,7 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     HANDLE out = INVALID_HANDLE_VALUE;
     if (!opt.stdout_path.empty()) {
         out = open_child_stdout(opt.stdout_path);
-        if (out == INVALID_HANDLE_VALUE) return cannot_exec(args[0], "cannot create its output file");
+        if (out == INVALID_HANDLE_VALUE) return cannot_exec(args[0], GetLastError());
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out;
@@ -83,18 +107,17 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     if (!ok) {
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED ||
             err == ERROR_BAD_EXE_FORMAT || err == ERROR_DIRECTORY)
-            return cannot_exec(args[0], "the program cannot be started");
+            return cannot_exec(args[0], err);
         errno = EAGAIN;
         std::perror("fork");
         return kRunNoChild;
     }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    int pid = static_cast<int>(pi.dwProcessId);
+    ql_win32_register_child(pid, pi.hProcess);
+    int status = wait_for_child(pid, pi.hProcess);
     if (int sig = interrupt_signal()) return kRunSignalBase + sig;
-    return static_cast<int>(code);
+    return status;
 }
 
 }  // namespace kelvowrap

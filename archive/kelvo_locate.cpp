@@ -33,7 +33,7 @@ static std::string find_on_path(const char* path) {
 // A name without a directory would be looked up through PATH when it runs;
 // "./" keeps it the file that was checked here.
 static std::string as_checked(const std::string& path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
+    return path.find_first_of(kNameSeparators) == std::string::npos ? "./" + path : path;
 }
 
 std::string find_kelvo() {

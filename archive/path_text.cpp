@@ -7,7 +7,7 @@
 namespace kelvowrap {
 
 std::string base_name(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = path.find_last_of(kNameSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -5,7 +5,8 @@
 
 namespace kelvowrap {
 
-// The last path component: everything after the last "/" (empty when the path ends in "/").
+// The last path component: everything after the last separator ("/", and "\\"
+// on Windows; empty when the path ends in one).
 std::string base_name(const std::string& path);
 
 // Case-sensitive suffix test.

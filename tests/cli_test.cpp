@@ -225,23 +225,50 @@ TEST(Cli, TreeDepthLimitsOnlyTheLines) {
 }
 
 // Equal sizes come in the byte order of their paths (the table) and of their
-// names (the tree), whatever order the file system lists them in.
+// names (the tree), whatever order the file system lists them in. The second
+// case holds names that a platform's own separator would order otherwise:
+// "/" sorts before "0", "\\" after it; both platforms print "/" below the root.
+struct TieCase {
+    std::vector<std::pair<std::string, long>> files;
+    std::string table, tree;
+};
+
+const TieCase kTieCases[] = {
+    {{{"s", 100}, {"u", 300}, {"p", 100}, {"r", 300}, {"q", 100}},
+     "scanned @: 900 bytes (900B) in 5 files, 6 dirs\n" + std::string(kHeader) +
+         "      900B        5  @\n"
+         "      300B        1  @/r\n"
+         "      300B        1  @/u\n"
+         "      100B        1  @/p\n"
+         "      100B        1  @/q\n"
+         "      100B        1  @/s\n",
+     "900B  @ (5 files)\n  300B  r/\n  300B  u/\n  100B  p/\n  100B  q/\n  100B  s/\n"},
+    {{{"ab", 1000}, {"a0", 1000}, {"a/z", 1000}, {"a.b", 1000}, {"\xc3\xa9", 1000}, {"a-b", 1000}, {"a b", 1000}},
+     "scanned @: 7000 bytes (6.8K) in 7 files, 9 dirs\n" + std::string(kHeader) +
+         "      6.8K        7  @\n"
+         "     1000B        1  @/a\n"
+         "     1000B        1  @/a b\n"
+         "     1000B        1  @/a-b\n"
+         "     1000B        1  @/a.b\n"
+         "     1000B        1  @/a/z\n"
+         "     1000B        1  @/a0\n"
+         "     1000B        1  @/ab\n"
+         "     1000B        1  @/\xc3\xa9\n",
+     "6.8K  @ (7 files)\n  1000B  a/\n    1000B  z/\n  1000B  a b/\n  1000B  a-b/\n  1000B  a.b/\n"
+     "  1000B  a0/\n  1000B  ab/\n  1000B  \xc3\xa9/\n"},
+};
+
 TEST(Cli, EqualSizes) {
-    TempTree t;
-    for (const auto& s : std::vector<std::pair<std::string, long>>{{"s", 100}, {"u", 300}, {"p", 100}, {"r", 300}, {"q", 100}})
-        t.file(s.first + "/f", s.second);
-    ProcOutput p = run({"@"}, t.root());
-    EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.out, at_root("scanned @: 900 bytes (900B) in 5 files, 6 dirs\n" + std::string(kHeader) +
-                                 "      900B        5  @\n"
-                                 "      300B        1  @/r\n"
-                                 "      300B        1  @/u\n"
-                                 "      100B        1  @/p\n"
-                                 "      100B        1  @/q\n"
-                                 "      100B        1  @/s\n",
-                             t.root()));
-    p = run({"--tree", "@"}, t.root());
-    EXPECT_EQ(p.out, at_root("900B  @ (5 files)\n  300B  r/\n  300B  u/\n  100B  p/\n  100B  q/\n  100B  s/\n", t.root()));
+    for (const TieCase& c : kTieCases) {
+        SCOPED_TRACE(c.table);
+        TempTree t;
+        for (const auto& f : c.files) t.file(f.first + "/f", f.second);
+        ProcOutput p = run({"@"}, t.root());
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.out, at_root(c.table, t.root()));
+        p = run({"--tree", "@"}, t.root());
+        EXPECT_EQ(p.out, at_root(c.tree, t.root()));
+    }
 }
 
 TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/utf16_win32.h"
+#include "tests/kelvo_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 
@@ -168,6 +169,36 @@ TEST(WindowsE2E, LinksLeadIntoEachDirectoryOnce) {
     ASSERT_FALSE(lines.empty());
     // link-target is entered once, through whichever way the walk meets first; "up" is cut.
     EXPECT_EQ(lines[0], "scanned " + t.root() + ": 370 bytes (370B) in 2 files, 4 dirs") << r.out;
+}
+
+// The archive front end runs its tools as child processes. Wine has no tar:
+// the command names the program it could not run, with exec's words.
+TEST(WindowsE2E, KelvoConvertWithoutTarSaysWhichProgramCouldNotRun) {
+    TempTree t;
+    t.file("in.tar", 10);
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    ProcOptions opt;
+    opt.set_env = {{"KELVO_BIN", wide_to_utf8(std::wstring(sys, n)) + "\\cmd.exe"}};
+    ProcOutput r = run_hoardix({"--kelvo", "convert", backslashes(t.path("in.tar")), backslashes(t.path("out.kelvo"))}, opt);
+    EXPECT_EQ(r.status, 127);
+    EXPECT_EQ(r.err, "kelvo-wrap: cannot run tar: No such file or directory\n");
+}
+
+// Every argument reaches the archiver as one, whatever its spaces, quotes
+// of the shell, trailing backslashes or letters.
+TEST(WindowsE2E, KelvoArgumentsReachTheArchiverUnchanged) {
+    TempTree t;
+    const std::string archive = backslashes(t.path("my & 50% d\xc3\xa9j\xc3\xa0.kelvo"));
+    t.text("my & 50% d\xc3\xa9j\xc3\xa0.kelvo", archive_header(5) + archive_end());
+    const std::string dest = backslashes(t.path("out dir")) + "\\";
+    ProcOptions opt;
+    opt.set_env = {{"KELVO_BIN", backslashes(ARGV_ECHO)}};
+    ProcOutput r = run_hoardix({"--kelvo", "extract", archive, dest}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(split_lines(r.out), (std::vector<std::string>{"[-d]", "[-y]", "[" + archive + "]", "[" + dest + "]",
+                                                            "extracted " + archive + " -> " + dest}));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // Destroyed in reverse order at exit, which only releases memory.
 
 std::recursive_mutex g_mu;
-Display* g_display = nullptr;
+Display* g_connection = nullptr;
 std::vector<std::unique_ptr<DrawableImpl>> g_drawables;
 std::vector<std::unique_ptr<_XGC>> g_gcs;
 std::map<Font, FontImpl> g_fonts;
@@ -142,9 +142,9 @@ void register_window_class() {
 }
 
 Display* open_display() {
-    if (g_display) return g_display;
-    g_display = new Display;
-    g_display->visual = Visual{0x21, TrueColor, 0xff0000, 0x00ff00, 0x0000ff, 8, 256};
+    if (g_connection) return g_connection;
+    g_connection = new Display;
+    g_connection->visual = Visual{0x21, TrueColor, 0xff0000, 0x00ff00, 0x0000ff, 8, 256};
 
     std::unique_ptr<DrawableImpl> root(new DrawableImpl);
     root->is_root = true;
@@ -153,8 +153,8 @@ Display* open_display() {
     g_drawables.push_back(std::move(root));
 
     register_window_class();
-    g_display->default_gc = XCreateGC(g_display, kRootWindow, 0, nullptr);
-    return g_display;
+    g_connection->default_gc = XCreateGC(g_connection, kRootWindow, 0, nullptr);
+    return g_connection;
 }
 
 void close_display() {
@@ -169,8 +169,8 @@ void close_display() {
     g_drawables.clear();
     release_fonts();
     g_gcs.clear();
-    delete g_display;
-    g_display = nullptr;
+    delete g_connection;
+    g_connection = nullptr;
 }
 
 DrawableImpl* window_at(Window w) {
@@ -216,7 +216,7 @@ int XUnlockDisplay(Display*) {
 
 int XFlush(Display*) {
     Lock lock(g_mu);
-    if (g_display) ++g_display->request;
+    if (g_connection) ++g_connection->request;
     for (std::unique_ptr<DrawableImpl>& d : g_drawables)
         if (d->mapped) present(d.get());
     GdiFlush();
@@ -226,7 +226,7 @@ int XFlush(Display*) {
 int XSync(Display* display, Bool discard) {
     Lock lock(g_mu);
     pump_messages();
-    if (discard && g_display) g_display->events.clear();
+    if (discard && g_connection) g_connection->events.clear();
     return XFlush(display);
 }
 
@@ -392,7 +392,7 @@ Status XGetWindowAttributes(Display*, Window w, XWindowAttributes* out) {
     out->width = d->width;
     out->height = d->height;
     out->depth = static_cast<int>(d->depth);
-    out->visual = g_display ? &g_display->visual : nullptr;
+    out->visual = g_connection ? &g_connection->visual : nullptr;
     out->root = kRootWindow;
     out->c_class = TrueColor;
     out->colormap = 1;

@@ -127,7 +127,7 @@ Applied::~Applied() {
     GdiFlush();  // the pixels are read directly right after drawing
 }
 
-_XGC* gc_or_default(GC gc) { return gc ? gc : g_display ? g_display->default_gc : nullptr; }
+_XGC* gc_or_default(GC gc) { return gc ? gc : g_connection ? g_connection->default_gc : nullptr; }
 
 // The drawable and context of a drawing call; false when it must return 0.
 bool target(Drawable id, GC gc, DrawableImpl*& d, _XGC*& g) {
@@ -303,7 +303,7 @@ int XFreeGC(Display*, GC gc) {
     Lock lock(g_mu);
     for (auto it = g_gcs.begin(); it != g_gcs.end(); ++it) {
         if (it->get() != gc) continue;
-        if (g_display && g_display->default_gc == gc) g_display->default_gc = nullptr;
+        if (g_connection && g_connection->default_gc == gc) g_connection->default_gc = nullptr;
         g_gcs.erase(it);
         return 1;
     }
@@ -571,7 +571,7 @@ XImage* XGetImage(Display*, Drawable id, int x, int y, unsigned width, unsigned 
     size_t w = width, h = height;
     char* data = static_cast<char*>(std::malloc(std::max<size_t>(w * h * 4, 1)));
     if (!data) return nullptr;
-    XImage* img = XCreateImage(g_display, nullptr, 32, format, 0, data, width, height, 32, static_cast<int>(w * 4));
+    XImage* img = XCreateImage(g_connection, nullptr, 32, format, 0, data, width, height, 32, static_cast<int>(w * 4));
     if (!img) {
         std::free(data);
         return nullptr;

@@ -160,8 +160,8 @@ unsigned button_of(UINT message) {
 // Removes the first queued event that matches into *out.
 template <class Match>
 bool take_first(XEvent* out, Match match) {
-    if (!g_display) return false;
-    std::deque<XEvent>& q = g_display->events;
+    if (!g_connection) return false;
+    std::deque<XEvent>& q = g_connection->events;
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!match(*it)) continue;
         if (out) *out = *it;
@@ -189,8 +189,8 @@ void wait_for(Take take) {
 void enqueue(XEvent& e) {
     e.xany.serial = ++g_serial;
     e.xany.send_event = 0;
-    e.xany.display = g_display;
-    if (g_display) g_display->events.push_back(e);
+    e.xany.display = g_connection;
+    if (g_connection) g_connection->events.push_back(e);
 }
 
 void pump_messages() {
@@ -255,13 +255,13 @@ int XNextEvent(Display*, XEvent* out) {
 int XPending(Display*) {
     Lock lock(g_mu);
     pump_messages();
-    return g_display ? static_cast<int>(g_display->events.size()) : 0;
+    return g_connection ? static_cast<int>(g_connection->events.size()) : 0;
 }
 
 int XPeekEvent(Display* display, XEvent* out) {
     int rc = XNextEvent(display, out);
     Lock lock(g_mu);
-    if (g_display) g_display->events.push_front(*out);
+    if (g_connection) g_connection->events.push_front(*out);
     return rc;
 }
 

@@ -77,7 +77,7 @@ struct FontImpl {
 // ---- Module state (defined, in this order, in x11_display_win32.cpp) ---------
 
 extern std::recursive_mutex g_mu;
-extern Display* g_display;
+extern Display* g_connection;
 extern std::vector<std::unique_ptr<DrawableImpl>> g_drawables;  // X identifier = index + 1
 extern std::vector<std::unique_ptr<_XGC>> g_gcs;
 extern std::map<Font, FontImpl> g_fonts;

@@ -1,5 +1,6 @@
 // Reading a PNG back with a decoder that shares no code with the program:
-// Python's zlib and a strict chunk reader (png_decode.py).
+// Python's zlib and a strict chunk reader (png_decode.py), or on Windows a
+// strict reader of stored deflate blocks.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,317 @@
+// The real hoardix.exe window under a real Win32 (wine in CI): the capture
+// and its colours, the CSV log, and a scan typed into the form. Every test
+// here shows a window, so they take turns on the one desktop.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/command_line_win32.h"
+#include "base/utf16_win32.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_decode.h"
+#include "tests/support/proc.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+const wchar_t* const kTitle = L"hoardix - util_formdeck";
+const std::string kHeader = "timestamp,app,event,root_fs_free_bytes,root_fs_used_bytes";
+const int kWidth = 760, kHeight = 560;
+const int kBound = 60000;  // ms: generous, for a loaded machine
+
+bool wait_until(const std::function<bool()>& pred, int timeout_ms = kBound) {
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        if (pred()) return true;
+        Sleep(20);
+    }
+    return pred();
+}
+
+std::string crlf_to_lf(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+// The program started with its window, read while it runs.
+class WindowProc {
+public:
+    WindowProc(const std::vector<std::string>& args, const std::string& cwd) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE out_r, out_w;
+        if (!CreatePipe(&out_r, &out_w, &sa, 0)) return;
+        SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
+        std::wstring cmd;
+        append_quoted_arg(cmd, utf8_to_wide(HOARDIX_BIN));
+        for (const std::string& a : args) {
+            cmd += L' ';
+            append_quoted_arg(cmd, utf8_to_wide(a));
+        }
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = out_w;
+        si.hStdError = out_w;
+        std::wstring wcwd = utf8_to_wide(cwd);
+        if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, wcwd.empty() ? nullptr : wcwd.c_str(),
+                           &si, &pi_)) {
+            reader_ = std::thread([this, out_r] { read_until_exit(out_r); });
+        } else {
+            CloseHandle(out_r);
+        }
+        CloseHandle(out_w);
+    }
+    ~WindowProc() {
+        if (pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+        if (reader_.joinable()) reader_.join();
+        if (pi_.hProcess) CloseHandle(pi_.hProcess);
+        if (pi_.hThread) CloseHandle(pi_.hThread);
+    }
+    bool started() const { return pi_.hProcess != nullptr; }
+
+    // Standard output and error together, lines ending in "\n".
+    std::string out() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return crlf_to_lf(out_);
+    }
+
+    // The program's own top-level window, once it is there.
+    HWND window() {
+        HWND found = nullptr;
+        wait_until([&] {
+            for (HWND h = FindWindowExW(nullptr, nullptr, nullptr, kTitle); h; h = FindWindowExW(nullptr, h, nullptr, kTitle)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(h, &pid);
+                if (pid == pi_.dwProcessId) found = h;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // The exit status, or -1 when it has not ended within the bound.
+    int wait_exit() {
+        if (WaitForSingleObject(pi_.hProcess, kBound) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        if (reader_.joinable()) reader_.join();
+        return static_cast<int>(code);
+    }
+
+private:
+    // Polls rather than reading to the end: the desktop process that the
+    // first window on a display brings up may inherit the pipe and keep it
+    // open long after the program has ended.
+    void read_until_exit(HANDLE pipe) {
+        for (bool ended = false;;) {
+            DWORD avail = 0;
+            if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr)) break;
+            if (avail == 0) {
+                if (ended) break;
+                ended = WaitForSingleObject(pi_.hProcess, 10) == WAIT_OBJECT_0;  // one more look after the exit
+                continue;
+            }
+            std::string buf(avail, '\0');
+            DWORD n = 0;
+            if (!ReadFile(pipe, &buf[0], avail, &n, nullptr)) break;
+            std::lock_guard<std::mutex> lock(mu_);
+            out_.append(buf, 0, n);
+        }
+        CloseHandle(pipe);
+    }
+
+    PROCESS_INFORMATION pi_ = {};
+    std::thread reader_;
+    std::mutex mu_;
+    std::string out_;
+};
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Rgb pixel(const DecodedPng& d, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(d.width) + static_cast<size_t>(x)) * 3;
+    return Rgb{d.rgb[i], d.rgb[i + 1], d.rgb[i + 2]};
+}
+
+::std::ostream& operator<<(::std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// Within a few steps of the colour: the controls are shaded, so their fill
+// runs a little to either side of the theme's own value.
+bool close_to(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12; }
+
+// The bands of rows inside [x0,x1)x[y0,y1) that hold a pixel of the colour:
+// one per line of text. A glyph may leave a row or two without ink (the gap
+// above a descender), lines are further apart.
+int text_bands(const DecodedPng& d, Rgb ink, int x0, int y0, int x1, int y1) {
+    int bands = 0, blank = 3;
+    for (int y = y0; y < y1; ++y) {
+        bool inked = false;
+        for (int x = x0; x < x1 && !inked; ++x) inked = pixel(d, x, y) == ink;
+        if (inked && blank >= 3) ++bands;
+        blank = inked ? 0 : blank + 1;
+    }
+    return bands;
+}
+
+// A theme's background, field (surface) and text colours, as its table gives them.
+struct ThemeCase {
+    const char* name;
+    Rgb background, surface, text;
+};
+
+const ThemeCase kThemes[] = {
+    {"github-dark", {0x0d, 0x11, 0x17}, {0x16, 0x1b, 0x22}, {0xe6, 0xed, 0xf3}},
+    {"github-light", {0xff, 0xff, 0xff}, {0xf6, 0xf8, 0xfa}, {0x1f, 0x23, 0x28}},
+};
+
+TEST(WindowsWindow, ScreenshotShowsTheExampleReportInTheThemesColours) {
+    for (const ThemeCase& c : kThemes) {
+        SCOPED_TRACE(c.name);
+        TempTree t;
+        std::string png = t.path("shots/window.png");
+        WindowProc app({"--theme", c.name, "--screenshot", png}, t.root());
+        ASSERT_TRUE(app.started()) << GetLastError();
+        ASSERT_EQ(app.wait_exit(), 0) << app.out();
+        EXPECT_NE(app.out().find("screenshot written to " + png + "\n"), std::string::npos) << app.out();
+        DecodedPng d = decode_png_independently(png);
+        ASSERT_TRUE(d.ok) << d.error;
+        ASSERT_EQ(d.width, kWidth);
+        ASSERT_EQ(d.height, kHeight);
+        EXPECT_TRUE(std::any_of(d.rgb.begin(), d.rgb.end(), [](uint8_t v) { return v != 0; })) << "solid black";
+
+        EXPECT_EQ(pixel(d, 5, 5), c.background);        // the window's own background
+        EXPECT_EQ(pixel(d, 10, 400), c.background);     // left of the report view
+        EXPECT_PRED2(close_to, pixel(d, 730, 28), c.surface);   // inside the Directory field, right of its hint
+        EXPECT_PRED2(close_to, pixel(d, 730, 500), c.surface);  // inside the report view, below its text
+        // The example report: its 8 lines in the view, and the status and summary lines.
+        EXPECT_EQ(text_bands(d, c.text, 22, 276, 738, 510), 8);
+        EXPECT_EQ(text_bands(d, c.text, 20, 246, 740, 268), 1);
+        EXPECT_EQ(text_bands(d, c.text, 20, 520, 740, 542), 1);
+    }
+}
+
+// Rows of a log, each checked whole: the header, then stamped rows.
+struct LogRows {
+    std::vector<std::string> events;
+    std::vector<unsigned long long> free_bytes;
+    bool header_first = false;
+};
+
+LogRows log_rows(const std::string& path) {
+    LogRows r;
+    std::vector<std::string> lines = split_lines(crlf_to_lf(read_file_bytes(path)));
+    r.header_first = !lines.empty() && lines[0] == kHeader;
+    const std::regex row(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,hoardix,(sample,(\d+),(\d+)|shutdown,,))");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(lines[i], m, row)) {
+            ADD_FAILURE() << "not a whole row: " << lines[i];
+            continue;
+        }
+        r.events.push_back(m[2].matched ? "sample" : "shutdown");
+        if (m[2].matched) r.free_bytes.push_back(std::stoull(m[2].str()));
+    }
+    return r;
+}
+
+// The free bytes of the drive the program runs on, in whole 4096-byte blocks.
+unsigned long long free_blocks_bytes(const std::string& dir) {
+    ULARGE_INTEGER avail, total, free_bytes;
+    std::wstring root = utf8_to_wide(dir.substr(0, 3));
+    if (!GetDiskFreeSpaceExW(root.c_str(), &avail, &total, &free_bytes)) return 0;
+    return avail.QuadPart / 4096 * 4096;
+}
+
+TEST(WindowsWindow, LogAndScreenshotWriteASampleThenTheShutdownRow) {
+    TempTree t;
+    WindowProc app({"--logging", "run.csv", "--screenshot", "shot.png"}, t.root());
+    ASSERT_EQ(app.wait_exit(), 0) << app.out();
+    LogRows rows = log_rows(t.path("run.csv"));
+    EXPECT_TRUE(rows.header_first);
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"sample", "shutdown"}));
+    ASSERT_EQ(rows.free_bytes.size(), 1u);
+    unsigned long long now = free_blocks_bytes(t.root());
+    EXPECT_EQ(rows.free_bytes[0] % 4096, 0u);
+    // The drive's free space moves a little while tests write files.
+    EXPECT_LT(rows.free_bytes[0] > now ? rows.free_bytes[0] - now : now - rows.free_bytes[0], 1ull << 30);
+    EXPECT_TRUE(decode_png_independently(t.path("shot.png")).ok);
+}
+
+TEST(WindowsWindow, LogSamplesUntilTheWindowIsClosed) {
+    TempTree t;
+    WindowProc app({"--logging", "run.csv", "--interval", "1"}, t.root());
+    ASSERT_TRUE(app.started());
+    HWND h = app.window();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(wait_until([&] { return log_rows(t.path("run.csv")).events.size() >= 3; }));
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0);
+    LogRows rows = log_rows(t.path("run.csv"));
+    EXPECT_TRUE(rows.header_first);
+    ASSERT_GE(rows.events.size(), 4u);
+    EXPECT_EQ(std::count(rows.events.begin(), rows.events.end(), "shutdown"), 1);
+    EXPECT_EQ(rows.events.back(), "shutdown");
+}
+
+// Unshifted keys only: a posted message carries no shift state.
+void type(HWND h, const std::string& text) {
+    for (char c : text) {
+        WPARAM vk = c >= 'a' && c <= 'z' ? static_cast<WPARAM>(c - 'a' + 'A') : c == '-' ? VK_OEM_MINUS : static_cast<WPARAM>(c);
+        PostMessageW(h, WM_KEYDOWN, vk, 1);
+        PostMessageW(h, WM_KEYUP, vk, 1 | (3u << 30));
+    }
+}
+
+void click(HWND h, int x, int y) {
+    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+TEST(WindowsWindow, ScanRunsOnWhatIsTypedIntoTheForm) {
+    TempTree t;
+    t.file("big/a.bin", 50000);
+    t.file("small/b.bin", 100);
+    t.file("mid/c.bin", 3000);
+    const std::string parent = t.root().substr(0, t.root().find_last_of("\\/"));
+    const std::string name = t.root().substr(parent.size() + 1);
+    ProcOptions opt;
+    opt.cwd = parent;
+    ProcOutput mock = run_hoardix({"--logic", "mock"}, opt);
+    ASSERT_EQ(mock.status, 0) << mock.err;
+    ProcOutput console = run_hoardix({name, "-n", "2", "--min-size", "0", "--depth", "2"}, opt);
+    ASSERT_EQ(console.status, 0) << console.err;
+    ASSERT_EQ(split_lines(console.out).size(), 4u) << console.out;  // two rows below the header
+
+    WindowProc app({}, parent);
+    ASSERT_TRUE(app.started());
+    HWND h = app.window();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(wait_until([&] { return app.out() == mock.out; })) << app.out() << "--- not ---\n" << mock.out;
+    click(h, 400, 66);  // the Top N field
+    type(h, "2");
+    click(h, 400, 28);  // the Directory field
+    type(h, name);
+    PostMessageW(h, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(h, WM_KEYUP, VK_RETURN, 1 | (3u << 30));
+    EXPECT_TRUE(wait_until([&] { return app.out() == mock.out + console.out; })) << app.out();
+
+    click(h, 95, 218);  // Scan again, with the button
+    EXPECT_TRUE(wait_until([&] { return app.out() == mock.out + console.out + console.out; })) << app.out();
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0);
+}
+
+}  // namespace
