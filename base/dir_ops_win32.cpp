@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/long_path_win32.h"
 #include "base/utf16_win32.h"
 
 bool make_dir(const std::string& path, int) {
@@ -13,15 +14,6 @@ bool make_dir(const std::string& path, int) {
 }
 
 void remove_empty_dir(const std::string& path) { RemoveDirectoryW(utf8_to_wide(path).c_str()); }
-
-// Trees deeper than 260 characters exist: every call goes through \\?\.
-static std::wstring long_path(const std::string& path) {
-    std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(utf8_to_wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return utf8_to_wide(path);
-    full.resize(n);
-    return L"\\\\?\\" + full;
-}
 
 static void remove_all(const std::wstring& dir) {
     WIN32_FIND_DATAW fd;
@@ -45,4 +37,8 @@ static void remove_all(const std::wstring& dir) {
     RemoveDirectoryW(dir.c_str());
 }
 
-void remove_tree(const std::string& path) { remove_all(long_path(path)); }
+// Trees deeper than 260 characters exist: every call goes through \\?\.
+void remove_tree(const std::string& path) {
+    std::wstring root = extended_path(path);
+    if (!root.empty()) remove_all(root);
+}

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/dir_ops.h"
+#include "base/long_path_win32.h"
 #include "base/utf16_win32.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
@@ -11,11 +12,9 @@ namespace {
 
 // Tests build trees deeper than 260 characters: every call goes through \\?\.
 std::wstring long_path(const std::string& path) {
-    std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(utf8_to_wide(path).c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size()) throw std::runtime_error("bad path " + path);
-    full.resize(n);
-    return L"\\\\?\\" + full;
+    std::wstring p = extended_path(path);
+    if (p.empty()) throw std::runtime_error("bad path " + path);
+    return p;
 }
 
 void write_file(const TempTree& t, const std::string& rel, const char* data, size_t size) {
