@@ -98,8 +98,6 @@ bool GtkEntry::finish_edit() {
     return true;
 }
 
-static bool printable(char c) { return c >= 0x20 && c <= 0x7e; }
-
 bool GtkEntry::on_key(KeySym keysym, const char* typed) {
     if (!focused || !enabled) return false;
     const int length = static_cast<int>(text.size());
@@ -140,10 +138,10 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
     default:
         break;
     }
-    if (!typed || !printable(typed[0])) return false;
+    if (!typed || !xf::typable(typed[0])) return false;
     if (has_selection()) delete_selection();
     for (const char* p = typed; *p; ++p) {
-        if (!printable(*p)) continue;
+        if (!xf::typable(*p)) continue;
         text.insert(static_cast<size_t>(cursor), 1, *p);
         ++cursor;
     }

@@ -147,8 +147,6 @@ bool GtkTextView::move_line(bool down) {
     return true;
 }
 
-static bool printable(char c) { return c >= 0x20 && c <= 0x7e; }
-
 bool GtkTextView::on_key(KeySym keysym, const char* typed) {
     if (!focused || !enabled) return false;
     const int length = static_cast<int>(text.size());
@@ -209,9 +207,9 @@ bool GtkTextView::edit(KeySym keysym, const char* typed) {
         text.insert(c, 1, '\t');
         ++cursor;
     } else {
-        if (!typed || !printable(typed[0])) return false;
+        if (!typed || !xf::typable(typed[0])) return false;
         for (const char* p = typed; *p; ++p) {
-            if (!printable(*p)) continue;
+            if (!xf::typable(*p)) continue;
             text.insert(static_cast<size_t>(cursor), 1, *p);
             ++cursor;
         }
