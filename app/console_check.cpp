@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/text_format.h"
+#include "scan/text_format.h"
 #include "base/exit_status.h"
 #include "framework/ql_options.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
+#include "scan/result.h"
 
 // True when the command is finished (version printed or an error reported);
 // otherwise args holds what is left for the run command.

@@ -6,10 +6,10 @@
 
 #include "app/display_text.h"
 #include "app/run_command.h"
-#include "app/scan_progress.h"
+#include "scan/scan_progress.h"
 #include "app/window_widgets.h"
 #include "app/selftest.h"
-#include "app/text_format.h"
+#include "scan/text_format.h"
 
 namespace {
 

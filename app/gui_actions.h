@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/result.h"
+#include "scan/result.h"
 
 // The Scan action: the form's fields (or their defaults) as a run command.
 // While the scan runs, the status line shows how far it has got.

@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/progress_line.h"
-#include "app/result.h"
+#include "scan/result.h"
 #include "app/run_command.h"
 #include "app/scan_window.h"
 #include "app/selftest.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/scan_progress.h"
-#include "app/text_format.h"
+#include "scan/scan_progress.h"
+#include "scan/text_format.h"
 
 namespace {
 

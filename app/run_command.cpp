@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/console_check.h"
-#include "app/dir_list.h"
+#include "scan/dir_list.h"
 #include "app/selftest.h"
-#include "app/text_format.h"
-#include "app/walk.h"
+#include "scan/text_format.h"
+#include "scan/walk.h"
 #include "base/exit_status.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result.h"
+#include "scan/result.h"
 
 Result logic_run(const std::vector<std::string>& args);
 

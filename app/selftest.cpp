@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/dir_list.h"
+#include "scan/dir_list.h"
 #include "app/run_command.h"
-#include "app/text_format.h"
-#include "app/walk.h"
+#include "scan/text_format.h"
+#include "scan/walk.h"
 #include "base/dir_ops.h"
 #include "base/exit_status.h"
 #include "base/temp_dir.h"

@@ -1,7 +1,7 @@
 // Built-in checks on a small known tree, and the example report built from another.
 #pragma once
 
-#include "app/result.h"
+#include "scan/result.h"
 
 // PASS or FAIL lines, status 0 or 1.
 Result selftest_result();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dir_reader.h"
-#include "app/scan_engine.h"
+#include "scan/dir_reader.h"
+#include "scan/scan_engine.h"
 #include "tests/support/temp_tree.h"
 
 namespace {

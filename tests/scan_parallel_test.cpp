@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/scan_engine.h"
-#include "app/scan_parallel.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_parallel.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dir_list.h"
+#include "scan/dir_list.h"
 #include "app/selftest.h"
 #include "tests/support/temp_name.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/run_command.h"
-#include "app/text_format.h"
+#include "scan/text_format.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/dir_list.h"
-#include "app/dir_reader.h"
-#include "app/scan_engine.h"
-#include "app/walk.h"
+#include "scan/dir_list.h"
+#include "scan/dir_reader.h"
+#include "scan/scan_engine.h"
+#include "scan/walk.h"
 #include "tests/support/reading_order.h"
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "app/dir_claims.h"
-#include "app/dir_reader.h"
-#include "app/scan_progress.h"
-#include "app/scan_tree.h"
+#include "scan/dir_claims.h"
+#include "scan/dir_reader.h"
+#include "scan/scan_progress.h"
+#include "scan/scan_tree.h"
 
 // Unread subdirectories of one directory, handed over to another walk.
 struct SiblingRange {

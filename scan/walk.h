@@ -2,8 +2,8 @@
 // open in the process-wide list, and in tree mode add the size tree's lines.
 #pragma once
 
-#include "app/result.h"
-#include "app/scan_tree.h"
+#include "scan/result.h"
+#include "scan/scan_tree.h"
 
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
 // file count in *files_out (untouched when it cannot be opened). depth is the

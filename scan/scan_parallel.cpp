@@ -1,4 +1,4 @@
-#include "app/scan_parallel.h"
+#include "scan/scan_parallel.h"
 
 #ifdef __linux__
 #include <sched.h>
@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/first_meetings.h"
-#include "app/subtree_walk.h"
+#include "scan/first_meetings.h"
+#include "scan/subtree_walk.h"
 
 namespace {
 

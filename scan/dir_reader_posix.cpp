@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/dir_reader.h"
+#include "scan/dir_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/scan_tree.h"
+#include "scan/scan_tree.h"
 
 void scan_tree_totals(ScanTree& t) {
     for (size_t i = t.nodes.size(); i-- > 1;) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "app/dir_id.h"
+#include "scan/dir_id.h"
 
 class DirClaims {
 public:

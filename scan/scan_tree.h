@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dir_id.h"
+#include "scan/dir_id.h"
 
 struct ScanNode {
     std::string name;  // entry name; the root holds the path as given

@@ -1,4 +1,4 @@
-#include "app/first_meetings.h"
+#include "scan/first_meetings.h"
 
 #include <algorithm>
 #include <unordered_map>

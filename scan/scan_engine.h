@@ -6,8 +6,8 @@
 // like), is a node that was not read.
 #pragma once
 
-#include "app/scan_progress.h"
-#include "app/scan_tree.h"
+#include "scan/scan_progress.h"
+#include "scan/scan_tree.h"
 
 struct ScanOptions {
     // Directory descriptors held open at once (by all readers together);

@@ -1,4 +1,4 @@
-#include "app/dir_claims.h"
+#include "scan/dir_claims.h"
 
 bool DirClaims::claim(const DirId& id) {
     size_t h = DirIdHash()(id);

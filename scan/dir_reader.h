@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dir_id.h"
+#include "scan/dir_id.h"
 
 #ifdef _WIN32
 struct DirHandle {

@@ -1,11 +1,11 @@
-#include "app/walk.h"
+#include "scan/walk.h"
 
 #include <algorithm>
 
-#include "app/dir_list.h"
-#include "app/scan_parallel.h"
-#include "app/scan_progress.h"
-#include "app/text_format.h"
+#include "scan/dir_list.h"
+#include "scan/scan_parallel.h"
+#include "scan/scan_progress.h"
+#include "scan/text_format.h"
 
 namespace {
 

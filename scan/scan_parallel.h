@@ -4,7 +4,7 @@
 // children's blocks in the node array may differ.
 #pragma once
 
-#include "app/scan_engine.h"
+#include "scan/scan_engine.h"
 
 // HOARDIX_THREADS when set to a positive number (at most 64), else the cores
 // this process may run on (at most 16).

@@ -1,4 +1,4 @@
-#include "app/dir_list.h"
+#include "scan/dir_list.h"
 
 #include <algorithm>
 #include <cstdlib>

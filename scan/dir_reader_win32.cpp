@@ -3,7 +3,7 @@
 // listing carries every file's size, so a plain file costs no call of its own.
 #include <windows.h>
 
-#include "app/dir_reader.h"
+#include "scan/dir_reader.h"
 #include "base/long_path_win32.h"
 #include "base/utf16_win32.h"
 

@@ -1,4 +1,4 @@
-#include "app/subtree_walk.h"
+#include "scan/subtree_walk.h"
 
 void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
 

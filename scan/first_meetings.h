@@ -3,7 +3,7 @@
 // meets it first. This gives every directory's contents to that meeting.
 #pragma once
 
-#include "app/scan_tree.h"
+#include "scan/scan_tree.h"
 
 // t as the readers left it (totals not yet summed): every directory read at
 // exactly one node, every other entry that leads to it met. Afterwards each

@@ -1,7 +1,7 @@
-#include "app/scan_engine.h"
+#include "scan/scan_engine.h"
 
-#include "app/dir_reader.h"
-#include "app/subtree_walk.h"
+#include "scan/dir_reader.h"
+#include "scan/subtree_walk.h"
 
 ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanTree t;

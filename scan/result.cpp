@@ -1,4 +1,4 @@
-#include "app/result.h"
+#include "scan/result.h"
 
 #include <cstdio>
 
