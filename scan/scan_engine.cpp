@@ -1,7 +1,7 @@
 #include "scan/scan_engine.h"
 
 #include "scan/dir_reader.h"
-#include "scan/subtree_walk.h"
+#include "scan/subtree_reader.h"
 
 ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanTree t;
@@ -13,7 +13,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanShared shared;
     shared.root_dev = id.dev;
     shared.claims.claim(id);
-    SubtreeWalk w(t.nodes, opt.max_open_dirs, shared);
+    SubtreeReader w(t.nodes, opt.max_open_dirs, shared);
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "scan/first_meetings.h"
-#include "scan/subtree_walk.h"
+#include "scan/subtree_reader.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ private:
     }
 
     void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
-        SubtreeWalk w(nodes, walk_budget_, shared_);
+        SubtreeReader w(nodes, walk_budget_, shared_);
         if (task.id == 0) {
             w.begin(0, task.range.parent, task.range.parent_id);
         } else {

@@ -1,14 +1,14 @@
-#include "scan/subtree_walk.h"
+#include "scan/subtree_reader.h"
 
-void SubtreeWalk::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
+void SubtreeReader::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
 
-void SubtreeWalk::begin_range(SiblingRange& r) {
+void SubtreeReader::begin_range(SiblingRange& r) {
     uint32_t end = static_cast<uint32_t>(1 + r.names.size());
     path_.push_back(Level{r.parent, r.parent_id, 0, 1, end});
     ++open_;
 }
 
-void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
+void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     dir_read(d, listing_);
     shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);
     shared_.counters.bytes.fetch_add(listing_.bytes, std::memory_order_relaxed);
@@ -31,7 +31,7 @@ void SubtreeWalk::enter(uint32_t node, DirHandle d, DirId id) {
     enforce_budget();
 }
 
-void SubtreeWalk::step() {
+void SubtreeReader::step() {
     Level& top = path_.back();
     if (top.next_child == top.end_child) {
         leave();
@@ -60,11 +60,11 @@ void SubtreeWalk::step() {
 
 // Only a change of device can lead onto another file system, and the root's
 // own file system is scanned whatever it is.
-bool SubtreeWalk::left_out(const DirHandle& d, const DirId& id, const DirId& parent) const {
+bool SubtreeReader::left_out(const DirHandle& d, const DirId& id, const DirId& parent) const {
     return id.dev != parent.dev && id.dev != shared_.root_dev && dir_holds_no_data(d);
 }
 
-void SubtreeWalk::leave() {
+void SubtreeReader::leave() {
     Level& top = path_.back();
     size_t depth = path_.size() - 1;
     // A parent closed for the budget is cheapest to reach again through "..",
@@ -91,7 +91,7 @@ void SubtreeWalk::leave() {
 }
 
 // Makes sure level k is open, reopening it by name from its nearest open ancestor.
-bool SubtreeWalk::reopen(size_t k) {
+bool SubtreeReader::reopen(size_t k) {
     if (dir_is_open(path_[k].dir)) return true;
     size_t j = k;
     while (!dir_is_open(path_[j].dir)) --j;  // the root level is never closed
@@ -111,7 +111,7 @@ bool SubtreeWalk::reopen(size_t k) {
 }
 
 // Closes the shallowest open levels (never the root, never `keep` or deeper).
-void SubtreeWalk::enforce_budget(size_t keep) {
+void SubtreeReader::enforce_budget(size_t keep) {
     if (keep == static_cast<size_t>(-1)) keep = path_.size() - 1;
     for (size_t s = 1; open_ > budget_ && s < keep; ++s) {
         if (dir_is_open(path_[s].dir)) {
@@ -121,7 +121,7 @@ void SubtreeWalk::enforce_budget(size_t keep) {
     }
 }
 
-bool SubtreeWalk::give_away(SiblingRange& out) {
+bool SubtreeReader::give_away(SiblingRange& out) {
     for (size_t k = spent_levels_; k < path_.size(); ++k) {
         Level& level = path_[k];
         uint32_t left = level.end_child - level.next_child;

@@ -28,9 +28,9 @@ struct ScanShared {
     uint64_t root_dev = 0;
 };
 
-class SubtreeWalk {
+class SubtreeReader {
 public:
-    SubtreeWalk(std::vector<ScanNode>& nodes, int max_open_dirs, ScanShared& shared)
+    SubtreeReader(std::vector<ScanNode>& nodes, int max_open_dirs, ScanShared& shared)
         : nodes_(nodes), budget_(max_open_dirs < 2 ? 2 : max_open_dirs), shared_(shared) {}
 
     // Starts at the scan's root, the open directory d of nodes[node], already claimed.
