@@ -13,6 +13,7 @@
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
+#include "widgets/painted_area.h"
 #include "widgets/retained_scene.h"
 
 GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_label;
@@ -31,11 +32,6 @@ const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
 unsigned long g_background = 0;  // what XClearWindow paints
-
-// The form's entries and the button row, in layout order: the order in
-// which they are offered events.
-GtkEntry* g_entries[4];
-GtkButton* g_buttons[3];
 
 const char* const kSampleText =
     "The quick brown fox jumps over the lazy dog.\nPack my box with five dozen liquor jugs.\n\n"
@@ -70,49 +66,116 @@ void register_styles(SStyle_Manager& styles) {
     styles.set_current("default");
 }
 
+// The form, row by row in drawing order: the order in which the controls
+// are created, drawn and offered events. Rectangles as corners.
+enum class Kind { kLabel, kEntry, kCheck, kButton, kView };
+
+struct Control {
+    Kind kind;
+    void* global;      // the named global (a pointer to the widget's type) this row fills
+    const char* text;  // a label's or button's text, an entry's placeholder
+    int x0, y0, x1, y1;
+    bool cleared;      // a line whose old text the redraw wipes first
+};
+
+Control label_row(GtkLabel** g, const char* text, int x0, int y0, int x1, int y1, bool cleared = false) {
+    return Control{Kind::kLabel, g, text, x0, y0, x1, y1, cleared};
+}
+Control entry_row(GtkEntry** g, const char* placeholder, int y0) {
+    return Control{Kind::kEntry, g, placeholder, 145, y0, 740, y0 + 32, false};
+}
+Control button_row(GtkButton** g, const char* text, int x0, int x1) {
+    return Control{Kind::kButton, g, text, x0, 202, x1, 236, false};
+}
+
+const Control kForm[] = {
+    label_row(&g_dir_label, "Directory:", 20, 17, 135, 39),
+    label_row(&g_top_label, "Top N:", 20, 55, 135, 77),
+    label_row(&g_minsize_label, "Min size:", 20, 93, 135, 115),
+    label_row(&g_depth_label, "Depth:", 20, 131, 135, 153),
+    label_row(&g_tree_label, "Tree:", 20, 168, 135, 190),
+    entry_row(&g_dir_entry, "directory to scan (empty = .)", 12),
+    entry_row(&g_top_entry, "directories to list (empty = 10)", 50),
+    entry_row(&g_minsize_entry, "skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88),
+    entry_row(&g_depth_entry, "tree depth (empty = 2)", 126),
+    Control{Kind::kCheck, &g_tree_check, "Tree view (--tree, uses Depth)", 145, 164, 565, 194, false},
+    button_row(&g_scan_button, "Scan", 20, 170),
+    button_row(&g_selftest_button, "Run selftest", 180, 360),
+    button_row(&g_mock_button, "Show example data", 370, 580),
+    label_row(&g_status_label, "", 20, 246, 740, 268, true),
+    Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false},
+    label_row(&g_summary_label, "", 20, 520, 740, 542, true),
+};
+
+// Calls f with the widget of row c, as its own type.
+template <class F>
+auto visit(const Control& c, F&& f) {
+    switch (c.kind) {
+    case Kind::kLabel:
+        return f(**static_cast<GtkLabel**>(c.global));
+    case Kind::kEntry:
+        return f(**static_cast<GtkEntry**>(c.global));
+    case Kind::kCheck:
+        return f(**static_cast<GtkCheckButton**>(c.global));
+    case Kind::kButton:
+        return f(**static_cast<GtkButton**>(c.global));
+    case Kind::kView:
+        break;
+    }
+    return f(**static_cast<GtkTextView**>(c.global));
+}
+
+template <class W>
+void place(W& w, const Control& c) {
+    attach_to_window(w);
+    w.x0 = c.x0;
+    w.y0 = c.y0;
+    w.x1 = c.x1;
+    w.y1 = c.y1;
+}
+
+void set_up(GtkLabel& l, const Control& c) { l.label = c.text; }
+void set_up(GtkEntry& e, const Control& c) {
+    e.placeholder = c.text;
+    e.set_text("");
+}
+void set_up(GtkButton& b, const Control& c) { b.label = c.text; }
+void set_up(GtkCheckButton& b, const Control& c) {
+    b.label = c.text;
+    if (g_theme) b.box_color = palette(kQlSurface);
+    b.checked = true;
+    b.set_checked(false);
+}
+void set_up(GtkTextView& v, const Control& c) {
+    v.text = c.text;
+    v.editable = false;
+    if (g_theme) v.bg_color = palette(kQlSurface);
+}
+
 void create_widgets() {
-    g_dir_label = make_label("Directory:", 20, 17, 115, 22);
-    g_top_label = make_label("Top N:", 20, 55, 115, 22);
-    g_minsize_label = make_label("Min size:", 20, 93, 115, 22);
-    g_depth_label = make_label("Depth:", 20, 131, 115, 22);
-    g_tree_label = make_label("Tree:", 20, 168, 115, 22);
-    g_dir_entry = make_entry("directory to scan (empty = .)", 12);
-    g_top_entry = make_entry("directories to list (empty = 10)", 50);
-    g_minsize_entry = make_entry("skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88);
-    g_depth_entry = make_entry("tree depth (empty = 2)", 126);
-
-    g_tree_check = new GtkCheckButton;
-    attach_to_window(*g_tree_check);
-    g_tree_check->x0 = 145;
-    g_tree_check->y0 = 164;
-    g_tree_check->x1 = 565;
-    g_tree_check->y1 = 194;
-    g_tree_check->label = "Tree view (--tree, uses Depth)";
-    if (g_theme) g_tree_check->box_color = palette(kQlSurface);
-    g_tree_check->checked = true;
-    g_tree_check->set_checked(false);
-
-    g_scan_button = make_button("Scan", 20, 150);
-    g_selftest_button = make_button("Run selftest", 180, 180);
-    g_mock_button = make_button("Show example data", 370, 210);
-    g_status_label = make_label("", 20, 246, 720, 22);
-
-    g_view = new GtkTextView;
-    attach_to_window(*g_view);
-    g_view->x0 = 20;
-    g_view->y0 = 274;
-    g_view->x1 = 740;
-    g_view->y1 = 512;
-    g_view->text = kSampleText;
-    g_view->editable = false;
-    if (g_theme) g_view->bg_color = palette(kQlSurface);
-
-    g_summary_label = make_label("", 20, 520, 720, 22);
-
-    GtkEntry* entries[4] = {g_dir_entry, g_top_entry, g_minsize_entry, g_depth_entry};
-    std::copy(entries, entries + 4, g_entries);
-    GtkButton* buttons[3] = {g_scan_button, g_selftest_button, g_mock_button};
-    std::copy(buttons, buttons + 3, g_buttons);
+    for (const Control& c : kForm) {
+        switch (c.kind) {
+        case Kind::kLabel:
+            *static_cast<GtkLabel**>(c.global) = new GtkLabel;
+            break;
+        case Kind::kEntry:
+            *static_cast<GtkEntry**>(c.global) = new GtkEntry;
+            break;
+        case Kind::kCheck:
+            *static_cast<GtkCheckButton**>(c.global) = new GtkCheckButton;
+            break;
+        case Kind::kButton:
+            *static_cast<GtkButton**>(c.global) = new GtkButton;
+            break;
+        case Kind::kView:
+            *static_cast<GtkTextView**>(c.global) = new GtkTextView;
+            break;
+        }
+        visit(c, [&](auto& w) {
+            place(w, c);
+            set_up(w, c);
+        });
+    }
 }
 
 void install_actions() {
@@ -131,73 +194,80 @@ void install_actions() {
     g_dir_entry->on_activate = g_scan_button->on_click;
 }
 
+// What a row's widget does with an event; labels take none.
+bool offer_key(GtkLabel&, KeySym, const char*) { return false; }
+template <class W>
+bool offer_key(W& w, KeySym keysym, const char* text) {
+    return w.on_key(keysym, text);
+}
+bool offer_press(GtkLabel&, const XButtonEvent&) { return false; }
+template <class W>
+bool offer_press(W& w, const XButtonEvent& ev) {
+    return w.on_button_press(ev.x, ev.y, ev.button);
+}
+bool offer_release(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_release(GtkTextView&, const XButtonEvent&) { return false; }
+bool offer_release(GtkButton& b, const XButtonEvent& ev) { return b.on_button_release(ev.x, ev.y, ev.button); }
+bool offer_release(GtkCheckButton& b, const XButtonEvent& ev) {
+    return b.pressed && b.on_button_release(ev.x, ev.y, ev.button);
+}
+bool offer_release(GtkEntry& e, const XButtonEvent& ev) {
+    return ev.button == 1 && e.on_button_release(ev.x, ev.y, ev.button);
+}
+
 bool key_press(XKeyEvent& ev) {
     char text[32] = {0};
     KeySym keysym = 0;
     int n = XLookupString(&ev, text, 31, &keysym, nullptr);
     text[n > 0 && n < 32 ? n : 0] = '\0';
     if (g_focused_entry && g_focused_entry->on_key(keysym, text)) return true;
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_key(keysym, text)) return true;
-    if (g_tree_check->on_key(keysym, text)) return true;
-    return g_view->on_key(keysym, text);
+    for (Kind k : {Kind::kButton, Kind::kCheck, Kind::kView})
+        for (const Control& c : kForm)
+            if (c.kind == k && visit(c, [&](auto& w) { return offer_key(w, keysym, text); })) return true;
+    return false;
 }
 
 // Which entry a press in its row focuses, whatever the press hits. The
 // entry that had the keys loses its focus ring and cursor, so that only the
 // field that takes typing shows them.
 void focus_row(int x, int y) {
-    if (x < 145 || x > 739) return;
-    const int tops[4] = {12, 50, 88, 126};
-    for (int i = 0; i < 4; ++i) {
-        if (y < tops[i] || y > tops[i] + 31) continue;
-        if (g_focused_entry && g_focused_entry != g_entries[i]) g_focused_entry->focused = false;
-        g_focused_entry = g_entries[i];
+    for (const Control& c : kForm) {
+        if (c.kind != Kind::kEntry || x < c.x0 || x >= c.x1 || y < c.y0 || y >= c.y1) continue;
+        GtkEntry* e = *static_cast<GtkEntry**>(c.global);
+        if (g_focused_entry && g_focused_entry != e) g_focused_entry->focused = false;
+        g_focused_entry = e;
     }
 }
 
 bool button_press(const XButtonEvent& ev) {
-    int x = ev.x, y = ev.y;
-    focus_row(x, y);
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->on_button_press(x, y, ev.button)) return true;
-    if (g_tree_check->on_button_press(x, y, ev.button)) return true;
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_button_press(x, y, ev.button)) return true;
-    return g_view->on_button_press(x, y, ev.button);
+    focus_row(ev.x, ev.y);
+    for (const Control& c : kForm)
+        if (visit(c, [&](auto& w) { return offer_press(w, ev); })) return true;
+    return false;
 }
 
+// A press on the check box ends at the box: the release goes nowhere else.
 bool button_release(const XButtonEvent& ev) {
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
-    if (g_tree_check->pressed) return g_tree_check->on_button_release(ev.x, ev.y, ev.button);
-    if (ev.button != 1) return false;
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
+    for (const Control& c : kForm) {
+        if (c.kind == Kind::kCheck && (*static_cast<GtkCheckButton**>(c.global))->pressed)
+            return (*static_cast<GtkCheckButton**>(c.global))->on_button_release(ev.x, ev.y, ev.button);
+        if (visit(c, [&](auto& w) { return offer_release(w, ev); })) return true;
+    }
     return false;
 }
 
 bool motion(const XMotionEvent& ev) {
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->dragging && g_entries[i]->on_motion(ev.x, ev.y)) return true;
+    for (const Control& c : kForm) {
+        if (c.kind != Kind::kEntry) continue;
+        GtkEntry* e = *static_cast<GtkEntry**>(c.global);
+        if (e->dragging && e->on_motion(ev.x, ev.y)) return true;
+    }
     return false;
 }
 
-// The server painted w's box, or around it its focus ring: the cards after
-// it must not take those pixels for known. A row of the window for the check
-// box, whose label is not cut to its box.
-template <class W>
-void painted(const W& w, int ring) {
-    xf::card_backdrop_forget(w.x0 - ring, w.y0 - ring, w.x1 + ring, w.y1 + ring);
-}
-
-void painted_row(const GtkCheckButton& c) {
-    xf::card_backdrop_forget(0, c.y0 - 2, 1 << 30, c.y1 + 2);
-}
-
-void clear_line(const GtkLabel& l) {
-    XClearArea(g_display, g_window, l.x0, l.y0, static_cast<unsigned>(l.x1 - l.x0),
-               static_cast<unsigned>(l.y1 - l.y0), False);
+void clear_box(const Control& c) {
+    XClearArea(g_display, g_window, c.x0, c.y0, static_cast<unsigned>(c.x1 - c.x0), static_cast<unsigned>(c.y1 - c.y0),
+               False);
 }
 
 }  // namespace
@@ -205,30 +275,16 @@ void clear_line(const GtkLabel& l) {
 void draw_all() {
     XClearWindow(g_display, g_window);
     // The cards blend over a copy of the frame kept here rather than over
-    // pixels read back from the server.
+    // pixels read back from the server; what else a widget paints is forgotten.
     xf::card_backdrop_begin(g_display, g_window, g_background);
-    for (GtkLabel* l : {g_dir_label, g_top_label, g_minsize_label, g_depth_label, g_tree_label}) {
-        l->draw();
-        painted(*l, 1);
+    for (const Control& c : kForm) {
+        if (c.cleared) clear_box(c);
+        visit(c, [](auto& w) {
+            w.draw();
+            xf::PaintedArea a = xf::painted_area(w);
+            xf::card_backdrop_forget(a.x0, a.y0, a.x1, a.y1);
+        });
     }
-    for (int i = 0; i < 4; ++i) {
-        g_entries[i]->draw();
-        painted(*g_entries[i], 2);
-    }
-    g_tree_check->draw();
-    painted_row(*g_tree_check);
-    for (int i = 0; i < 3; ++i) {
-        g_buttons[i]->draw();
-        painted(*g_buttons[i], 2);
-    }
-    clear_line(*g_status_label);
-    g_status_label->draw();
-    painted(*g_status_label, 1);
-    g_view->draw();
-    painted(*g_view, 2);
-    clear_line(*g_summary_label);
-    g_summary_label->draw();
-    painted(*g_summary_label, 1);
     xf::card_backdrop_end();
     XFlush(g_display);
     xf::retained_capture(g_display, g_window);
