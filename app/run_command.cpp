@@ -7,6 +7,7 @@
 #include "scan/dir_list.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
+#include "scan/scan_parallel.h"
 #include "scan/walk.h"
 #include "base/exit_status.h"
 
@@ -29,17 +30,23 @@ const char* const kHelp[] = {
     "  --verbose / --quiet    common-option diagnostics",
 };
 
-void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size) {
+void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
+           ReportLines* lines) {
     char size[32];
     human(total, size);
     r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files, ndirs));
     r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
+    if (lines) {
+        lines->add(std::string(), 0.0);
+        lines->add(std::string(), 0.0);
+    }
     if (ndirs == 0 || top <= 0) return;
     int shown = 0;
     for (size_t i = 0; i < ndirs && shown < top; ++i) {
         if (dirs[i].bytes < min_size) continue;
         human(dirs[i].bytes, size);
         r.out.push_back(fmt("%10s %8ld  %s", size, dirs[i].files, dirs[i].path));
+        if (lines) lines->add(dirs[i].path, total > 0 ? static_cast<double>(dirs[i].bytes) / total : 0.0);
         ++shown;
     }
 }
@@ -63,43 +70,54 @@ int64_t parse_size(const char* s) {
     return static_cast<int64_t>(n) * unit;
 }
 
-Result logic_run(const std::vector<std::string>& args) {
+bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
     std::vector<std::string> a = args;
-    Result r;
-    if (console_precheck_logic(a, r)) return r;
+    if (console_precheck_logic(a, r)) return true;
     dirs_clear();
-
-    std::string path = ".";
-    int top = 10, depth = 2, tree = 0;
-    int64_t min_size = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& s = a[i];
         bool has_value = i + 1 < a.size();
         if (s == "--help" || s == "-h") {
             for (const char* l : kHelp) r.out.push_back(l);
-            return r;
+            return true;
         } else if (s == "--selftest") {
-            return selftest_result();
+            r = selftest_result();
+            return true;
         } else if (s == "-n" && has_value) {
-            top = std::atoi(a[++i].c_str());
+            o.top = std::atoi(a[++i].c_str());
         } else if (s == "--tree") {
-            tree = 1;
+            o.tree = 1;
         } else if (s == "--depth" && has_value) {
-            depth = std::atoi(a[++i].c_str());
+            o.depth = std::atoi(a[++i].c_str());
         } else if (s == "--min-size" && has_value) {
-            min_size = parse_size(a[++i].c_str());
+            o.min_size = parse_size(a[++i].c_str());
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
-            return r;
+            return true;
         } else {
-            path = s;
+            o.path = s;
         }
     }
+    return false;
+}
 
+void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
+                ReportLines* lines) {
+    dirs_clear();
     long files = 0;
-    long long total = walk(r, path.c_str(), &files, 0, depth, tree);
+    long long total = walk_report(r, t, node, path, &files, 0, o.depth, o.tree, lines);
     dirs_sort_by_size();
-    if (!tree) table(r, path, total, files, top, min_size);
+    if (!o.tree) table(r, path, total, files, o.top, o.min_size, lines);
+}
+
+Result logic_run(const std::vector<std::string>& args) {
+    Result r;
+    RunOptions o;
+    if (run_parse(args, o, r)) return r;
+    ScanOptions scan;
+    scan.progress = scan_progress_hook();
+    ScanTree t = scan_totalled(o.path.c_str(), scan_thread_count(), scan);
+    run_report(r, t, 0, o.path, o);
     return r;
 }

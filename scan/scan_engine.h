@@ -6,6 +6,8 @@
 // like), is a node that was not read.
 #pragma once
 
+#include <atomic>
+
 #include "scan/scan_progress.h"
 #include "scan/scan_tree.h"
 
@@ -16,8 +18,19 @@ struct ScanOptions {
     int max_open_dirs = 256;
     // Called now and then during the scan, on the scanning caller's thread.
     ScanProgressFn progress;
+    // When set and it turns true (from any thread), the readers stop at their
+    // next step and the scan returns a root that was not read: a stopped scan
+    // gives nothing partial that could pass for a result.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+inline bool scan_cancelled(const ScanOptions& opt) {
+    return opt.cancel && opt.cancel->load(std::memory_order_relaxed);
+}
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,
 // with opened false. Totals are not yet summed (see scan_tree_totals).
+// What a stopped scan returns: the root alone, not opened.
+ScanTree stopped_scan(const char* root);
+
 ScanTree scan_sequential(const char* root, const ScanOptions& opt = ScanOptions());

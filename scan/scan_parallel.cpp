@@ -57,6 +57,7 @@ public:
         for (int i = 0; i < threads_; ++i) workers.emplace_back([this] { work(); });
         wait_reporting();
         for (std::thread& w : workers) w.join();
+        if (scan_cancelled(opt_)) return stopped_scan(root);
         t = stitch();
         settle_first_meetings(t);
         return t;
@@ -118,6 +119,7 @@ private:
             w.begin_range(task.range);
         }
         while (!w.done()) {
+            if (scan_cancelled(opt_)) return;
             w.step();
             while (wanted()) {
                 SiblingRange given;
@@ -236,4 +238,10 @@ int scan_thread_count() {
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
     if (threads <= 1) return scan_sequential(root, opt);
     return ParallelScan(threads, opt).run(root);
+}
+
+ScanTree scan_totalled(const char* root, int threads, const ScanOptions& opt) {
+    ScanTree t = scan_parallel(root, threads, opt);
+    scan_tree_totals(t);
+    return t;
 }
