@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -13,14 +15,16 @@
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
+#include "widgets/control_metrics.h"
 #include "widgets/painted_area.h"
+#include "widgets/utf8_text.h"
 #include "widgets/retained_scene.h"
 
 GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_label;
 GtkLabel *g_status_label, *g_summary_label;
 GtkEntry *g_dir_entry, *g_top_entry, *g_minsize_entry, *g_depth_entry;
 GtkCheckButton* g_tree_check;
-GtkButton *g_scan_button, *g_selftest_button, *g_mock_button;
+GtkButton *g_scan_button, *g_selftest_button, *g_mock_button, *g_up_button;
 GtkTextView* g_view;
 GtkEntry* g_focused_entry;
 
@@ -31,6 +35,9 @@ const long kEventMask = 0x2804D;
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
+bool g_close_asked = false;  // the window was closed while work ran
+// How often the window looks at its events while work runs.
+const std::chrono::milliseconds kBusyPoll(10);
 unsigned long g_background = 0;  // what XClearWindow paints
 
 const char* const kSampleText =
@@ -102,6 +109,7 @@ const Control kForm[] = {
     button_row(&g_scan_button, "Scan", 20, 170),
     button_row(&g_selftest_button, "Run selftest", 180, 360),
     button_row(&g_mock_button, "Show example data", 370, 580),
+    button_row(&g_up_button, "Up", 590, 740),
     label_row(&g_status_label, "", 20, 246, 740, 268, true),
     Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false},
     label_row(&g_summary_label, "", 20, 520, 740, 542, true),
@@ -178,6 +186,12 @@ void create_widgets() {
     }
 }
 
+template <class W>
+void set_focused(W& w, bool on) {
+    w.focused = on;
+}
+void set_focused(GtkLabel&, bool) {}
+
 void install_actions() {
     g_scan_button->on_click = [] {
         run_gui_action();
@@ -191,7 +205,46 @@ void install_actions() {
         show_mock("mock data");
         draw_all();
     };
+    g_up_button->on_click = [] {
+        go_up();
+        draw_all();
+    };
     g_dir_entry->on_activate = g_scan_button->on_click;
+    g_view->on_activate = [](int line) { open_line(line); };
+}
+
+int row_of(const void* global) {
+    for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i)
+        if (kForm[i].global == global) return i;
+    return -1;
+}
+
+// The control that has the keys: an index into kForm, or -1.
+int g_focus = -1;
+
+bool focusable(const Control& c) { return c.kind != Kind::kLabel; }
+
+// Gives row i the keys: only it shows a focus ring (and a field its cursor).
+void set_focus(int i) {
+    g_focus = i;
+    g_focused_entry = nullptr;
+    for (int k = 0; k < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++k) {
+        const Control& c = kForm[k];
+        if (!focusable(c)) continue;
+        visit(c, [&](auto& w) { set_focused(w, k == i); });
+        if (k == i && c.kind == Kind::kEntry) g_focused_entry = *static_cast<GtkEntry**>(c.global);
+    }
+}
+
+// Tab and Shift+Tab: the next or previous control in the table's order.
+void cycle_focus(int step) {
+    const int n = static_cast<int>(sizeof kForm / sizeof kForm[0]);
+    int i = g_focus;
+    for (int tries = 0; tries < n; ++tries) {
+        i = ((i < 0 ? (step > 0 ? -1 : 0) : i) + step + n) % n;
+        if (focusable(kForm[i])) break;
+    }
+    set_focus(i);
 }
 
 // What a row's widget does with an event; labels take none.
@@ -201,6 +254,7 @@ bool offer_key(W& w, KeySym keysym, const char* text) {
     return w.on_key(keysym, text);
 }
 bool offer_press(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_press(GtkTextView& v, const XButtonEvent& ev) { return v.on_button_press(ev.x, ev.y, ev.button, ev.time); }
 template <class W>
 bool offer_press(W& w, const XButtonEvent& ev) {
     return w.on_button_press(ev.x, ev.y, ev.button);
@@ -215,34 +269,60 @@ bool offer_release(GtkEntry& e, const XButtonEvent& ev) {
     return ev.button == 1 && e.on_button_release(ev.x, ev.y, ev.button);
 }
 
-bool key_press(XKeyEvent& ev) {
-    char text[32] = {0};
-    KeySym keysym = 0;
-    int n = XLookupString(&ev, text, 31, &keysym, nullptr);
-    text[n > 0 && n < 32 ? n : 0] = '\0';
-    if (g_focused_entry && g_focused_entry->on_key(keysym, text)) return true;
-    for (Kind k : {Kind::kButton, Kind::kCheck, Kind::kView})
-        for (const Control& c : kForm)
-            if (c.kind == k && visit(c, [&](auto& w) { return offer_key(w, keysym, text); })) return true;
+// Keys that act on the report whichever control has the focus.
+bool window_key(KeySym keysym, unsigned state) {
+    const bool alt = state & Mod1Mask;
+    if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
+        cycle_focus(keysym == XK_ISO_Left_Tab || (state & ShiftMask) ? -1 : 1);
+        return true;
+    }
+    if (alt && (keysym == XK_Left || keysym == XK_KP_Left)) {
+        go_back();
+        return true;
+    }
+    if (alt && (keysym == XK_Right || keysym == XK_KP_Right)) {
+        go_forward();
+        return true;
+    }
+    if (alt && (keysym == XK_Up || keysym == XK_KP_Up)) {
+        go_up();
+        return true;
+    }
     return false;
 }
 
-// Which entry a press in its row focuses, whatever the press hits. The
-// entry that had the keys loses its focus ring and cursor, so that only the
-// field that takes typing shows them.
-void focus_row(int x, int y) {
-    for (const Control& c : kForm) {
-        if (c.kind != Kind::kEntry || x < c.x0 || x >= c.x1 || y < c.y0 || y >= c.y1) continue;
-        GtkEntry* e = *static_cast<GtkEntry**>(c.global);
-        if (g_focused_entry && g_focused_entry != e) g_focused_entry->focused = false;
-        g_focused_entry = e;
+bool key_press(XKeyEvent& ev) {
+    char lookup[32] = {0};
+    KeySym keysym = 0;
+    int n = XLookupString(&ev, lookup, 31, &keysym, nullptr);
+    lookup[n > 0 && n < 32 ? n : 0] = '\0';
+    if (window_key(keysym, ev.state)) return true;
+    if (g_focus < 0) return false;
+    const Control& c = kForm[g_focus];
+    if (c.kind == Kind::kView && keysym == XK_BackSpace) {
+        go_up();
+        return true;
     }
+    const std::string text = xf::keysym_utf8(keysym, lookup);
+    return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str()); });
 }
 
+// A press anywhere on a field, its edges included, gives it the keys; a
+// press taken by another control gives that one the keys.
 bool button_press(const XButtonEvent& ev) {
-    focus_row(ev.x, ev.y);
-    for (const Control& c : kForm)
-        if (visit(c, [&](auto& w) { return offer_press(w, ev); })) return true;
+    for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i) {
+        const Control& c = kForm[i];
+        const bool on_field =
+            c.kind == Kind::kEntry && ev.x >= c.x0 && ev.x <= c.x1 && ev.y >= c.y0 && ev.y <= c.y1;
+        const int before = g_focus;
+        if (on_field && ev.button == 1) set_focus(i);
+        if (visit(c, [&](auto& w) { return offer_press(w, ev); })) {
+            // A handler may have moved the focus on (a double click opening a directory).
+            if (ev.button == 1 && g_focus == before) set_focus(i);
+            return true;
+        }
+        if (on_field && ev.button == 1) return true;
+    }
     return false;
 }
 
@@ -263,6 +343,42 @@ bool motion(const XMotionEvent& ev) {
         if (e->dragging && e->on_motion(ev.x, ev.y)) return true;
     }
     return false;
+}
+
+bool is_close(const XEvent& ev) {
+    return ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete;
+}
+
+void answer_expose(const XExposeEvent& e) {
+    if (!xf::retained_present(g_display, g_window, e.x, e.y, e.width, e.height)) draw_all();
+}
+
+// While work runs: what a user may still do with the window.
+void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
+    if (ev.type == Expose) answer_expose(ev.xexpose);
+    if (is_close(ev)) {
+        g_close_asked = true;
+        stop = true;
+    }
+    if (ev.type == KeyPress) {
+        XKeyEvent key = ev.xkey;
+        KeySym keysym = 0;
+        char text[32];
+        XLookupString(&key, text, sizeof text - 1, &keysym, nullptr);
+        if (keysym == XK_Escape) stop = true;
+    }
+    if (ev.type == ButtonPress && ev.xbutton.button == 1) {
+        const GtkButton& b = *g_scan_button;
+        if (xf::control_hit(ev.xbutton.x, ev.xbutton.y, b.x0, b.y0, b.x1, b.y1)) stop = true;
+    }
+}
+
+int close_window() {
+    ql_common_display_closing();  // a capture still due must not meet a closed display
+    XCloseDisplay(g_display);
+    delete g_styles;
+    g_styles = nullptr;
+    return kExitOk;
 }
 
 void clear_box(const Control& c) {
@@ -331,13 +447,33 @@ bool gui_open() {
     create_widgets();
     install_actions();
     show_mock("mock data (launch)");
+    set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
     draw_all();
     return true;
+}
+
+void gui_run_busy(const std::function<void()>& work, std::atomic<bool>& stop, const std::function<void()>& tick) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        while (XPending(g_display)) {
+            XEvent ev;
+            XNextEvent(g_display, &ev);
+            busy_event(ev, stop);
+        }
+        tick();
+        std::this_thread::sleep_for(kBusyPoll);
+    }
+    worker.join();
 }
 
 int gui_event_loop() {
     XEvent ev;
     while (true) {
+        if (g_close_asked) return close_window();
         XNextEvent(g_display, &ev);
         bool changed = false;
         switch (ev.type) {
@@ -354,17 +490,10 @@ int gui_event_loop() {
             changed = motion(ev.xmotion);
             break;
         case Expose:
-            changed = !xf::retained_present(g_display, g_window, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
-                                            ev.xexpose.height);
+            answer_expose(ev.xexpose);
             break;
         case ClientMessage:
-            if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) {
-                ql_common_display_closing();  // a capture still due must not meet a closed display
-                XCloseDisplay(g_display);
-                delete g_styles;
-                g_styles = nullptr;
-                return kExitOk;
-            }
+            if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) return close_window();
             break;
         default:
             break;

@@ -168,38 +168,75 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     start({});
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
+    click(95, 219);   // Scan once, so that the button has been pressed
+    ASSERT_TRUE(output_is(mock + console_report({"."})));
     click(300, 66);  // Top N
     type("1");
     key(XK_Return);  // no scan from here
     click(300, 28);
     type(tree.root());
     click(95, 219);
-    ASSERT_TRUE(output_is(mock + console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
+    ASSERT_TRUE(output_is(mock + console_report({"."}) +
+                          console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
         << app->out();
 
+    // An option where a value belongs: the run command's message, last in the summary.
     Pixels status = settled(kStatus), summary = settled(kSummary);
+    click(300, 66);
+    key(XK_BackSpace);
+    type("--theme");
     click(300, 28);
-    key(XK_End);
-    for (size_t i = 0; i < tree.root().size(); ++i) key(XK_BackSpace);
-    type("--bogus");
     key(XK_Return);
-    ASSERT_TRUE(eventually([&] { return app->err() == "unknown option: --bogus (see --help)\n"; })) << app->err();
+    ASSERT_TRUE(eventually([&] {
+        return app->err() == "hoardix: error: console-only app: GUI option --theme is not supported\n";
+    })) << app->err();
     EXPECT_TRUE(changes_from(kStatus, status));  // "scan: rc 2"
     EXPECT_TRUE(changes_from(kSummary, summary));
 }
 
-TEST_F(ScanWindowE2E, OnlyTheEntryThatTakesTheKeysShowsItsFocus) {
+TEST_F(ScanWindowE2E, TheDirectoryIsAPathWhateverItStartsOrEndsWith) {
+    tree.file("--bogus/a.bin", 300);
+    tree.file(" both ends /b.bin", 200);
     start({});
-    const Box dir{145, 12, 741, 45};
-    Pixels idle = settled(dir);
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo));
+    type("--bogus");  // Directory has the keys from the start
+    key(XK_Return);
+    echo += console_report({"./--bogus"});
+    // The console can only be given it as ./--bogus; the window scans it as typed.
+    size_t dot = echo.find("./--bogus");
+    ASSERT_NE(dot, std::string::npos);
+    while ((dot = echo.find("./--bogus")) != std::string::npos) echo.erase(dot, 2);
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_EQ(app->err(), "");
+
     click(300, 28);
-    EXPECT_TRUE(changes_from(dir, idle));  // focus ring and cursor
+    key(XK_End);
+    for (int i = 0; i < 7; ++i) key(XK_BackSpace);
+    type(" both ends ");
+    key(XK_Return);
+    echo += console_report({" both ends "});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+}
+
+TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
+    start({});
+    const Box dir{145, 12, 741, 45}, top{145, 50, 741, 83};
+    Pixels at_launch = settled(dir), top_idle = settled(top);
     click(300, 66);  // Top N takes the keys now
-    EXPECT_TRUE(stays(dir, idle));
+    EXPECT_TRUE(changes_from(dir, at_launch));  // the ring and cursor go
+    EXPECT_TRUE(changes_from(top, top_idle));
+    Pixels dir_idle = settled(dir);
     type("7");
     click(95, 219);
     ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
-    EXPECT_TRUE(stays(dir, idle));  // the 7 went to Top N
+    EXPECT_TRUE(stays(dir, dir_idle));  // the 7 went to Top N
+    click(300, 44);  // the bottom edge of Directory
+    EXPECT_TRUE(changes_from(dir, dir_idle));
+    type("q");  // reaches it: the scan of ./q has no directory to read
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned q: 0 bytes (0B) in 0 files, 0 dirs") != std::string::npos; }))
+        << app->out();
 }
 
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
