@@ -105,6 +105,35 @@ protected:
         fake_button(dpy, 1, true);
         fake_button(dpy, 1, false);
     }
+    // The view with the keys elsewhere (Top N), so that its focus ring and
+    // current line do not count.
+    Pixels view_now() {
+        click(300, 66);
+        return settled(kView);
+    }
+    bool view_is(const Pixels& p) {
+        click(300, 66);
+        return stays(kView, p);
+    }
+    bool view_changes_from(const Pixels& p) {
+        click(300, 66);
+        return changes_from(kView, p);
+    }
+    void double_click(int x, int y) {
+        click(x, y);
+        click(x, y);
+    }
+    // Where line k of the report shows in the view: rows of 17 pixels below its padding.
+    static int line_y(int k) { return 295 + 17 * k; }
+    void wheel(unsigned button) {
+        fake_pointer_to(dpy, ox + 300, oy + 400);
+        fake_button(dpy, button, true);
+        fake_button(dpy, button, false);
+    }
+    void key_with(KeySym modifier, KeySym k) {
+        XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+        fake_key_with(dpy, modifier, k);
+    }
     void type(const std::string& text) {
         XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
         fake_type(dpy, text);
@@ -237,6 +266,136 @@ TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
     key(XK_Return);
     ASSERT_TRUE(eventually([&] { return app->out().find("scanned q: 0 bytes (0B) in 0 files, 0 dirs") != std::string::npos; }))
         << app->out();
+}
+
+// The report a line opens is the console's report of that directory: the
+// view shows the same as after a scan of it, which the console echo names.
+TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
+    tree.file("big/inner/deeper/d.bin", 40);
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big"), inner = tree.path("big/inner");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now(), status_big = settled(kStatus);
+
+    double_click(300, line_y(3));  // big/inner, under big's own row
+    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the report is
+    const Pixels view_inner = view_now();
+    EXPECT_EQ(app->out(), echo);  // not echoed
+
+    tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
+    click(640, 219);  // Up: back to big, from the tree
+    EXPECT_TRUE(view_is(view_big));
+    click(300, line_y(3));
+    key(XK_Return);  // on the line under the cursor
+    EXPECT_TRUE(view_is(view_inner));
+    EXPECT_EQ(app->out(), echo);
+
+    click(95, 219);  // Scan: Directory now names inner, scanned afresh
+    echo += console_report({inner});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_changes_from(view_inner));
+    const Pixels view_inner_now = view_now();
+
+    // Up again: big from the tree with inner refreshed, as a scan of big shows it.
+    click(300, line_y(4));
+    key(XK_BackSpace);
+    EXPECT_TRUE(view_changes_from(view_inner_now));
+    const Pixels view_big_now = view_now();
+    EXPECT_NE(view_big_now, view_big);
+    click(95, 219);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_big_now));
+}
+
+TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTheReports) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+    double_click(300, line_y(3));
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_inner = view_now();
+
+    key_with(XK_Alt_L, XK_Up);    // big, from the tree
+    EXPECT_TRUE(view_is(view_big));
+    const Pixels status_in_tree = settled(kStatus);
+    click(640, 219);  // above the root: the parent is scanned
+    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(changes_from(kStatus, status_in_tree));
+    const Pixels view_root = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 219);  // the Directory holds the parent: a scan of it shows the same
+    echo += console_report({tree.root()});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_root));
+
+    // root (scan), root (up), big, inner, big (scan): back through them all.
+    const Pixels* back[] = {&view_root, &view_big, &view_inner, &view_big};
+    for (const Pixels* p : back) {
+        key_with(XK_Alt_L, XK_Left);
+        EXPECT_TRUE(view_is(*p));
+    }
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(view_inner));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(view_big));
+    EXPECT_EQ(app->out(), echo);
+}
+
+TEST_F(ScanWindowE2E, TabWalksTheControlsInOrderAndSpaceUsesThem) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    type(tree.root());
+    key(XK_Tab);  // Top N
+    type("1");
+    key(XK_Return);  // no scan from Top N
+    key(XK_Tab);  // Min size
+    key(XK_Tab);  // Depth
+    type("0");
+    key(XK_Tab);  // the Tree box
+    key(XK_space);
+    key(XK_Tab);  // Scan
+    key(XK_space);
+    echo += console_report({tree.root(), "-n", "1", "--tree", "--depth", "0"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    // Shift+Tab from Scan back to the box, and round the end: Up, the view, Directory.
+    key_with(XK_Shift_L, XK_Tab);
+    key(XK_space);  // the box again: no tree
+    for (int i = 0; i < 4; ++i) key(XK_Tab);  // Scan, selftest, example data, Up
+    key(XK_Tab);  // the view
+    key(XK_Tab);  // Directory again
+    key(XK_Return);
+    echo += console_report({tree.root(), "-n", "1"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+}
+
+TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
+    for (int i = 0; i < 40; ++i) tree.file("many/d" + std::to_string(i) + "/f", 1000 + i);
+    start({});
+    type(tree.root());
+    key(XK_Tab);
+    type("60");
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_space);  // Scan
+    ASSERT_TRUE(eventually([&] { return app->out().find("many/d39") != std::string::npos; })) << app->out();
+    const Pixels top = settled(kView);
+    wheel(5);
+    EXPECT_TRUE(changes_from(kView, top));
+    wheel(4);
+    EXPECT_TRUE(stays(kView, top));
 }
 
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
