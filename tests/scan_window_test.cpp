@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/window_app.h"
@@ -396,6 +397,70 @@ TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
     EXPECT_TRUE(changes_from(kView, top));
     wheel(4);
     EXPECT_TRUE(stays(kView, top));
+}
+
+// A scan that takes long: its readers wait at every directory, one reader.
+class SlowScanE2E : public ScanWindowE2E {
+protected:
+    const Box kScanButton{20, 202, 170, 236};
+    std::string echo;
+    Pixels button_idle, view_before;
+
+    void start_slow(const std::vector<std::string>& args = {}) {
+        for (int i = 0; i < 400; ++i) tree.dir("slow/d" + std::to_string(i));
+        start(args, {{"HOARDIX_TEST_DIR_DELAY_MS", "50"}, {"HOARDIX_THREADS", "1"}});
+        echo = console_report({"--logic", "mock"});
+        ASSERT_TRUE(output_is(echo));
+        view_before = view_now();
+        button_idle = settled(kScanButton);
+        click(300, 28);
+        type(tree.path("slow"));
+    }
+    // The scan runs once the button reads "Stop".
+    bool scan_running() { return changes_from(kScanButton, button_idle); }
+};
+
+TEST_F(SlowScanE2E, EscapeOrAClickOnStopEndsTheScanAndTheReportBeforeStays) {
+    start_slow();
+    const Pixels status_idle = settled(kStatus);
+    key(XK_Return);
+    ASSERT_TRUE(scan_running());
+    key(XK_Escape);
+    EXPECT_TRUE(stays(kScanButton, button_idle));  // "Scan" again
+    EXPECT_TRUE(changes_from(kStatus, status_idle));  // "scan stopped after N dirs"
+    EXPECT_TRUE(view_is(view_before));
+    EXPECT_EQ(app->out(), echo);
+
+    click(95, 219);
+    ASSERT_TRUE(scan_running());
+    const Pixels button_stop = settled(kScanButton);
+    click(95, 219);  // Stop
+    EXPECT_TRUE(changes_from(kScanButton, button_stop));
+    EXPECT_TRUE(view_is(view_before));  // the keys go to Top N: the button has no focus ring
+    EXPECT_TRUE(stays(kScanButton, button_idle));
+    EXPECT_EQ(app->out(), echo);  // nothing scanned to its end, nothing queued
+}
+
+TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
+    start_slow({"--logging", "scan.csv", "--interval", "60"});
+    key(XK_Return);
+    ASSERT_TRUE(scan_running());
+    const Box view_part{100, 300, 400, 500};
+    const Pixels part = settled(view_part);
+    int scr = DefaultScreen(dpy);
+    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 300, 300, 200, 0,
+                                       BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+    XMapRaised(dpy, cover);
+    XSync(dpy, False);
+    XDestroyWindow(dpy, cover);
+    XSync(dpy, False);
+    EXPECT_TRUE(stays(view_part, part));  // painted again although the scan goes on
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+    EXPECT_EQ(app->out(), echo);
+    std::string log = read_file_bytes(tree.path("scan.csv"));
+    EXPECT_NE(log.find("shutdown"), std::string::npos) << log;
 }
 
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
