@@ -108,5 +108,6 @@ if(NOT listed STREQUAL folders)
 endif()
 
 if(errors)
-  message(FATAL_ERROR "The layer rule is broken:\n${errors}")
+  message(NOTICE "${errors}")  # unwrapped, one breach a line
+  message(FATAL_ERROR "The layer rule is broken (the lines above; the table is cmake/layers.cmake)")
 endif()

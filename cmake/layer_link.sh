@@ -47,8 +47,14 @@ folder_of() {
   echo "$1"
 }
 
-echo "$needs" | while IFS='|' read -r lib obj sym; do
-  file="$(folder_of "${lib:-$layer}")/$obj"
+# A lower layer's own breach shows in its own check, with its own rule.
+own=$(echo "$needs" | awk -F'|' -v l="$layer" '$1 == l')
+if [ -z "$own" ]; then
+  echo "layer $layer: fails through a layer below it, whose own check names the breach" >&2
+  exit 1
+fi
+echo "$own" | while IFS='|' read -r lib obj sym; do
+  file="$(folder_of "$lib")/$obj"
   from=$(holder "$sym")
   if [ -n "$from" ]; then
     echo "$file: uses $sym from layer $from, but layer $layer may use only $allowed (cmake/layers.cmake)" >&2
