@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "archive/display_name.h"
+#include "base/display_name.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(DisplayName, EscapesControlBytesOnly) { EXPECT_EQ(kelvowrap::display_name(GetParam().in), GetParam().shown); }
+TEST_P(DisplayName, EscapesControlBytesOnly) { EXPECT_EQ(display_name(GetParam().in), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kelvo, DisplayName,

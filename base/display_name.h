@@ -1,9 +1,8 @@
-// Names that come out of an archive, made safe to print.
+// Names from outside (an archive's entries, a scanned tree's directories),
+// made safe to print on a terminal.
 #pragma once
 
 #include <string>
-
-namespace kelvowrap {
 
 // The name with every control byte written as an escape, so that no name can
 // move the cursor, retitle the terminal or start a report line of its own:
@@ -11,5 +10,3 @@ namespace kelvowrap {
 // for the other bytes below 0x20 and 0x7f, and "\u0080" to "\u009f" for the
 // C1 controls encoded as UTF-8. Every other byte is kept.
 std::string display_name(const std::string& name);
-
-}  // namespace kelvowrap

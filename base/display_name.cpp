@@ -1,8 +1,6 @@
-#include "archive/display_name.h"
+#include "base/display_name.h"
 
 #include <cstdio>
-
-namespace kelvowrap {
 
 std::string display_name(const std::string& name) {
     std::string out;
@@ -27,5 +25,3 @@ std::string display_name(const std::string& name) {
     }
     return out;
 }
-
-}  // namespace kelvowrap
