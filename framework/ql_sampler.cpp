@@ -87,10 +87,12 @@ double next_sample_due(double next, double elapsed, double interval) {
 
 // The log and the screenshot naming one file would destroy each other.
 bool same_output(const std::string& log, const std::string& shot) {
+    namespace fs = std::filesystem;
     std::error_code ec, ec_log, ec_shot;
-    if (std::filesystem::equivalent(log, shot, ec)) return true;
-    const std::filesystem::path a = std::filesystem::weakly_canonical(log, ec_log);
-    const std::filesystem::path b = std::filesystem::weakly_canonical(shot, ec_shot);
+    if (fs::equivalent(log, shot, ec)) return true;
+    // Missing directories on the way are made before either file is written.
+    const fs::path a = fs::weakly_canonical(fs::absolute(log, ec_log), ec_log).lexically_normal();
+    const fs::path b = fs::weakly_canonical(fs::absolute(shot, ec_shot), ec_shot).lexically_normal();
     return !ec_log && !ec_shot && a == b;
 }
 

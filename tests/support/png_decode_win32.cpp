@@ -15,8 +15,6 @@ uint32_t be32(const std::string& s, size_t at) {
            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
 }
 
-unsigned byte_at(const std::string& s, size_t at) { return static_cast<unsigned char>(s[at]); }
-
 DecodedPng refuse(const std::string& why) {
     DecodedPng d;
     d.error = why;
