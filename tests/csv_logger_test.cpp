@@ -254,14 +254,23 @@ std::string read_all(int fd) {
     return got;
 }
 
+// A fifo at path with a reader (its descriptor returned), and log opened on it; -1 on failure.
+int open_fifo_log(QlCsvLogger& log, const std::string& path) {
+    std::string err;
+    int reader = mkfifo(path.c_str(), 0600) == 0 ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (reader >= 0 && !log.open(path, "hoardix", kNames, err)) {
+        ADD_FAILURE() << err;
+        close(reader);
+        reader = -1;
+    }
+    return reader;
+}
+
 TEST_F(CsvLog, FifoGetsAHeaderAndRowsWithoutACheck) {
     const std::string path = tree_.path("log.fifo");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
     QlCsvLogger log;
-    std::string err;
-    ASSERT_TRUE(log.open(path, "hoardix", kNames, err)) << err;
+    const int reader = open_fifo_log(log, path);
+    ASSERT_GE(reader, 0);
     log.log({"1", "2"}, "sample");
     log.shut_down();
     std::vector<std::string> lines;
@@ -273,12 +282,9 @@ TEST_F(CsvLog, FifoGetsAHeaderAndRowsWithoutACheck) {
 // The reader goes away: the rows are lost, once told, and the process lives on.
 TEST_F(CsvLog, FifoWhoseReaderLeftCostsRowsNotTheProcess) {
     const std::string path = tree_.path("log.fifo");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
     QlCsvLogger log;
-    std::string err;
-    ASSERT_TRUE(log.open(path, "hoardix", kNames, err)) << err;
+    const int reader = open_fifo_log(log, path);
+    ASSERT_GE(reader, 0);
     close(reader);
     std::string told = stderr_of([&] {
         log.log({"1", "2"}, "sample");
