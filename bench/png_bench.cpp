@@ -1,9 +1,7 @@
 // The screenshot encoder on a real capture: png_bench [FILE.png [RUNS]]
-// (default docs/window-dark.png, 21 runs). Decodes the picture with zlib,
+// (default docs/window-dark.png, 21 runs). Decodes the picture with the tests' decoder,
 // encodes its pixels again with ql_encode_png_rgb and prints the median time
 // against the 20 ms a capture of the 760x560 window may take, and the size.
-#include <zlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,32 +15,18 @@
 
 namespace {
 
-uint32_t be32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
-}
-
-// The pixels of an 8-bit RGB PNG with filter-0 rows, as the program writes them.
+// The pixels, through the tests' independent decoder (Python's zlib).
 bool read_png(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
-    std::ifstream in(path, std::ios::binary);
-    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), idat;
-    for (size_t at = 8; at + 12 <= f.size(); at += 12 + be32(f, at)) {
-        std::string type = f.substr(at + 4, 4);
-        if (type == "IHDR") w = static_cast<int>(be32(f, at + 8)), h = static_cast<int>(be32(f, at + 12));
-        if (type == "IDAT") idat += f.substr(at + 8, be32(f, at));
-    }
-    std::vector<uint8_t> raw((static_cast<size_t>(w) * 3 + 1) * static_cast<size_t>(h));
-    uLongf n = raw.size();
-    if (w <= 0 || h <= 0 || uncompress(raw.data(), &n, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK)
-        return false;
-    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
-        const uint8_t* row = raw.data() + y * (static_cast<size_t>(w) * 3 + 1);
-        if (row[0] != 0) return false;
-        rgb.insert(rgb.end(), row + 1, row + 1 + static_cast<size_t>(w) * 3);
-    }
-    return true;
+    const std::string raw = "/tmp/png_bench.rgb";
+    const std::string cmd = "python3 '" HOARDIX_SOURCE_DIR "/tests/support/png_decode.py' '" + path + "' " + raw;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    const bool sized = std::fscanf(p, "%dx%d", &w, &h) == 2;
+    if (pclose(p) != 0 || !sized) return false;
+    std::ifstream in(raw, std::ios::binary);
+    rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(raw.c_str());
+    return rgb.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
 }
 
 }  // namespace
