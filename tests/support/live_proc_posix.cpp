@@ -29,7 +29,6 @@ bool LiveProc::start(const std::string& program, const std::vector<std::string>&
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
-        setpgid(0, 0);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -41,12 +40,6 @@ bool LiveProc::start(const std::string& program, const std::vector<std::string>&
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
-    // A process group of its own, linked to the session by this process alone:
-    // the kernel sends SIGHUP (then SIGCONT) to every member of a group that
-    // becomes orphaned while one of them is stopped, and a test run started in
-    // the background shares one such group with all its tests and their
-    // children. A child a test stops must not die of what the others do.
-    setpgid(pid_, pid_);
     close(in[0]);
     close(out[1]);
     close(err[1]);
