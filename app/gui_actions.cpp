@@ -8,6 +8,7 @@
 
 #include "app/display_text.h"
 #include "app/report_history.h"
+#include "scan/result.h"
 #include "app/run_command.h"
 #include "app/scan_window.h"
 #include "app/selftest.h"
@@ -22,14 +23,6 @@ const size_t kSummaryMax = 110;
 
 ReportHistory g_history;
 std::vector<std::string> g_line_dirs;  // per line of the view, its directory
-
-void echo_lines(const std::vector<std::string>& lines, FILE* to) {
-    for (const std::string& l : lines) {
-        std::fwrite(l.data(), 1, l.size(), to);
-        std::fputc('\n', to);
-    }
-    std::fflush(to);
-}
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) text += sanitize_display(l) + "\n";
@@ -100,8 +93,8 @@ void show_report(const ScanTree& tree, const std::string& path, bool echo, const
     ReportLines lines;
     if (at >= 0) run_report(r, tree, static_cast<uint32_t>(at), path, o, &lines);
     if (echo) {
-        echo_lines(r.out, stdout);
-        echo_lines(r.err, stderr);
+        print_lines(r.out, stdout);
+        print_lines(r.err, stderr);
     }
     show_text(r, &lines);
     g_status_label->label = sanitize_display(status.empty() ? where(tree, at, path) : status);
@@ -171,8 +164,8 @@ std::string parent_path(std::string p) {
 }  // namespace
 
 void show_result(const Result& r, const std::string& status) {
-    echo_lines(r.out, stdout);
-    echo_lines(r.err, stderr);
+    print_lines(r.out, stdout);
+    print_lines(r.err, stderr);
     show_text(r, nullptr);
     g_status_label->label = sanitize_display(status);
 }
@@ -181,9 +174,9 @@ void show_mock(const char* status) {
     Result r = mock_result();
     std::string summary = r.out.back();
     r.out.pop_back();
-    echo_lines(r.out, stdout);
-    echo_lines(r.err, stderr);
-    echo_lines({summary}, stdout);
+    print_lines(r.out, stdout);
+    print_lines(r.err, stderr);
+    print_lines({summary}, stdout);
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);
@@ -205,6 +198,11 @@ void run_gui_action() {
     const std::string path = directory_field();
     ScanTree t;
     if (!scan_away(path, t)) return;
+    if (t.incomplete) {  // no counts to keep: the run command's message alone
+        run_report(r, t, 0, path, o);
+        show_result(r, fmt("scan: rc %d", r.rc));
+        return;
+    }
     std::shared_ptr<ScanTree> tree = adopt(path, std::move(t));
     g_history.add(ShownReport{tree, path});
     show_report(*tree, path, true, "scan: rc 0");

@@ -106,7 +106,8 @@ void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& 
                 ReportLines* lines) {
     dirs_clear();
     long files = 0;
-    long long total = walk_report(r, t, node, path, &files, 0, o.depth, o.tree, lines);
+    long long total = report_scan(r, t, node, path, &files, 0, o.depth, o.tree, lines);
+    if (r.rc != kExitOk) return;  // the scan fell short
     dirs_sort_by_size();
     if (!o.tree) table(r, path, total, files, o.top, o.min_size, lines);
 }

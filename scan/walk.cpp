@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/exit_status.h"
 #include "scan/dir_list.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
@@ -92,9 +93,20 @@ void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
     });
 }
 
-long long walk_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
+long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
                       int depth, int max_depth, int tree, ReportLines* lines) {
     const ScanNode& top = t.nodes[node];
+    if (t.incomplete) {
+        // Counts that fall short would read as the whole truth: better none.
+        const std::string& root = t.nodes[0].name;
+        if (t.unopened == root)
+            r.err.push_back(fmt("hoardix: error: cannot open %s: too many open files; no report", root.c_str()));
+        else
+            r.err.push_back(fmt("hoardix: error: cannot open %s below %s: too many open files; no report",
+                                t.unopened.c_str(), root.c_str()));
+        r.rc = kExitCannot;
+        return 0;
+    }
     if (!top.opened) return 0;
     if (tree && max_depth >= 0) tree_lines(r, t, node, path, depth, max_depth, lines);
     record_dirs(t, node, path);
@@ -102,13 +114,13 @@ long long walk_report(Result& r, const ScanTree& t, uint32_t node, const std::st
     return top.bytes;
 }
 
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
-    return walk_report(r, t, 0, t.nodes[0].name, files_out, depth, max_depth, tree);
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
+    return report_scan(r, t, 0, t.nodes[0].name, files_out, depth, max_depth, tree);
 }
 
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
     ScanOptions opt;
     opt.progress = scan_progress_hook();
     ScanTree t = scan_totalled(path, scan_thread_count(), opt);
-    return walk_report(r, t, files_out, depth, max_depth, tree);
+    return report_scan(r, t, files_out, depth, max_depth, tree);
 }

@@ -1,4 +1,4 @@
-// The walk as the reports see it: scan a tree, record every directory it could
+// `walk`, the scan as the reports see it: scan a tree, record every directory it could
 // open in the process-wide list, and in tree mode add the size tree's lines.
 #pragma once
 
@@ -11,11 +11,13 @@
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
 // file count in *files_out (untouched when it cannot be opened). depth is the
 // root's level; tree lines list subdirectories of levels up to max_depth.
+// When descriptors ran out so that the scan fell short, nothing is recorded:
+// r gets the error line and status kExitCannot, and 0 is returned.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
 
 // Where a report's lines lead: for each line, the path of the directory it
 // names (empty when it names none) and the directory's share of what the
@@ -34,7 +36,7 @@ struct ReportLines {
 // under the name path: only that subtree enters the list, and tree lines
 // start from it. When lines is given, every tree line gets its entry there
 // (its share of its parent's bytes; the first line 1).
-long long walk_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
+long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
                       int depth, int max_depth, int tree, ReportLines* lines = nullptr);
 
 // Orders sibling indices largest first, equal sizes by name in byte order:
