@@ -12,6 +12,9 @@
 #include "app/run_command.h"
 #include "app/scan_window.h"
 #include "app/selftest.h"
+#include "app/window_clipboard.h"
+#include "app/window_opener.h"
+#include "archive/child_process.h"
 #include "app/window_widgets.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
@@ -264,4 +267,32 @@ void go_back() {
 
 void go_forward() {
     if (const ShownReport* r = g_history.forward()) show_again(*r);
+}
+
+std::string current_directory() {
+    std::string d = line_directory(g_view->current_line());
+    if (!d.empty()) return d;
+    const ShownReport* cur = g_history.current();
+    return cur ? cur->path : std::string();
+}
+
+void copy_current_directory(unsigned long time) {
+    const std::string d = current_directory();
+    if (d.empty()) return;
+    clipboard_offer(g_display, g_window, d, static_cast<Time>(time));
+    g_status_label->label = sanitize_display("copied: " + d);
+}
+
+void open_current_directory() {
+    const std::string d = current_directory();
+    if (d.empty()) return;
+    opener_start(g_display, g_window, d);
+    g_status_label->label = sanitize_display("opening: " + d);
+}
+
+void show_opener_status(int status) {
+    if (status == 0) return;
+    g_status_label->label = status == kelvowrap::kRunCannotExec
+                                ? std::string("open: no file manager opener found (xdg-open)")
+                                : fmt("open: the opener ended with status %d", status);
 }

@@ -33,3 +33,13 @@ void go_up();
 // Back and forward through the reports shown.
 void go_back();
 void go_forward();
+
+// The directory of the view's current line, or the report's own when that
+// line names none; empty before any report.
+std::string current_directory();
+// Copies current_directory() for other clients (Ctrl+C, "Copy path").
+void copy_current_directory(unsigned long time);
+// Opens it in the file manager (Ctrl+O, "Open").
+void open_current_directory();
+// What an opener's exit status means, in the status line.
+void show_opener_status(int status);

@@ -11,12 +11,15 @@
 
 #include "app/app_state.h"
 #include "app/gui_actions.h"
+#include "app/window_clipboard.h"
+#include "app/window_opener.h"
 #include "base/exit_status.h"
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
 #include "widgets/control_metrics.h"
 #include "widgets/painted_area.h"
+#include "widgets/popup_menu.h"
 #include "widgets/utf8_text.h"
 #include "widgets/retained_scene.h"
 
@@ -36,6 +39,8 @@ const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
 bool g_close_asked = false;  // the window was closed while work ran
+GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
+Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
 // How often the window looks at its events while work runs.
 const std::chrono::milliseconds kBusyPoll(10);
 unsigned long g_background = 0;  // what XClearWindow paints
@@ -211,6 +216,17 @@ void install_actions() {
     };
     g_dir_entry->on_activate = g_scan_button->on_click;
     g_view->on_activate = [](int line) { open_line(line); };
+    g_menu = new GtkMenu;
+    attach_to_window(*g_menu);
+    g_menu->items = {"Copy path", "Open"};
+    g_menu->on_choose = [](int item) {
+        if (item == 0) copy_current_directory(g_last_time);
+        if (item == 1) open_current_directory();
+    };
+    g_view->on_context = [](int, int x, int y) {
+        XWindowAttributes wa;
+        if (XGetWindowAttributes(g_display, g_window, &wa)) g_menu->popup(x, y, wa.width, wa.height);
+    };
 }
 
 int row_of(const void* global) {
@@ -272,6 +288,15 @@ bool offer_release(GtkEntry& e, const XButtonEvent& ev) {
 // Keys that act on the report whichever control has the focus.
 bool window_key(KeySym keysym, unsigned state) {
     const bool alt = state & Mod1Mask;
+    const bool ctrl = state & ControlMask;
+    if (ctrl && (keysym == XK_c || keysym == XK_C)) {
+        copy_current_directory(g_last_time);
+        return true;
+    }
+    if (ctrl && (keysym == XK_o || keysym == XK_O)) {
+        open_current_directory();
+        return true;
+    }
     if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
         cycle_focus(keysym == XK_ISO_Left_Tab || (state & ShiftMask) ? -1 : 1);
         return true;
@@ -296,6 +321,8 @@ bool key_press(XKeyEvent& ev) {
     KeySym keysym = 0;
     int n = XLookupString(&ev, lookup, 31, &keysym, nullptr);
     lookup[n > 0 && n < 32 ? n : 0] = '\0';
+    g_last_time = ev.time;
+    if (g_menu->open) return g_menu->on_key(keysym, lookup);
     if (window_key(keysym, ev.state)) return true;
     if (g_focus < 0) return false;
     const Control& c = kForm[g_focus];
@@ -310,6 +337,8 @@ bool key_press(XKeyEvent& ev) {
 // A press anywhere on a field, its edges included, gives it the keys; a
 // press taken by another control gives that one the keys.
 bool button_press(const XButtonEvent& ev) {
+    g_last_time = ev.time;
+    if (g_menu->open) return g_menu->on_button_press(ev.x, ev.y, ev.button);
     for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i) {
         const Control& c = kForm[i];
         const bool on_field =
@@ -337,6 +366,7 @@ bool button_release(const XButtonEvent& ev) {
 }
 
 bool motion(const XMotionEvent& ev) {
+    if (g_menu->open) return g_menu->on_motion(ev.x, ev.y);
     for (const Control& c : kForm) {
         if (c.kind != Kind::kEntry) continue;
         GtkEntry* e = *static_cast<GtkEntry**>(c.global);
@@ -356,6 +386,7 @@ void answer_expose(const XExposeEvent& e) {
 // While work runs: what a user may still do with the window.
 void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
     if (ev.type == Expose) answer_expose(ev.xexpose);
+    if (ev.type == SelectionRequest) clipboard_answer(g_display, ev.xselectionrequest);
     if (is_close(ev)) {
         g_close_asked = true;
         stop = true;
@@ -374,6 +405,7 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
 }
 
 int close_window() {
+    opener_display_closing();
     ql_common_display_closing();  // a capture still due must not meet a closed display
     XCloseDisplay(g_display);
     delete g_styles;
@@ -401,6 +433,7 @@ void draw_all() {
             xf::card_backdrop_forget(a.x0, a.y0, a.x1, a.y1);
         });
     }
+    if (g_menu && g_menu->open) g_menu->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
     xf::retained_capture(g_display, g_window);
@@ -492,8 +525,17 @@ int gui_event_loop() {
         case Expose:
             answer_expose(ev.xexpose);
             break;
-        case ClientMessage:
-            if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) return close_window();
+        case ClientMessage: {
+            int status = 0;
+            if (is_close(ev)) return close_window();
+            if (opener_ended(ev.xclient, status)) {
+                show_opener_status(status);
+                changed = true;
+            }
+            break;
+        }
+        case SelectionRequest:
+            clipboard_answer(g_display, ev.xselectionrequest);
             break;
         default:
             break;

@@ -463,6 +463,84 @@ TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
     EXPECT_NE(log.find("shutdown"), std::string::npos) << log;
 }
 
+// What another client reads from a selection, with a bound in case nobody answers.
+std::string read_selection(const char* tool, const std::vector<std::string>& args) {
+    ProcOptions opt;
+    opt.set_env = {{"DISPLAY", test_display_name()}};
+    std::vector<std::string> a = {"10", tool};
+    a.insert(a.end(), args.begin(), args.end());
+    ProcOutput p = run_program("timeout", a, opt);
+    EXPECT_EQ(p.status, 0) << tool << ": " << p.err;
+    return p.out;
+}
+
+TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
+    tree.file("with space/\xc3\xa9t\xc3\xa9/f", 9000);
+    start({});
+    type(tree.root());
+    key(XK_Return);
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({tree.root()}))) << app->out();
+    // Rows: the root, big, "with space", its "été".
+    click(300, line_y(4));
+    key_with(XK_Control_L, XK_c);
+    const std::string with_space = tree.path("with space");
+    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard"}), with_space);
+    EXPECT_EQ(read_selection("xsel", {"-o", "-p"}), with_space);
+    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}),
+              "TARGETS\nUTF8_STRING\nSTRING\n");
+
+    // Button 3 on the next line, then the menu's first item.
+    fake_pointer_to(dpy, ox + 300, oy + line_y(5));
+    fake_button(dpy, 3, true);
+    fake_button(dpy, 3, false);
+    key(XK_Down);
+    key(XK_Return);
+    const std::string ete = tree.path("with space/\xc3\xa9t\xc3\xa9");
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == ete; }));
+    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "STRING"}),
+              tree.path("with space/\xe9t\xe9"));  // Latin-1
+}
+
+TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSaid) {
+    const std::string name = "-o \"q\" 'r'";
+    tree.file(name + "/sub/f", 100);
+    tree.text("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > \"$OPENED\"\n");
+    ASSERT_EQ(run_program("chmod", {"+x", tree.path("bin/xdg-open")}).status, 0);
+    const std::string opened = tree.path("opened");
+    start({}, {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}, {"OPENED", opened}});
+    type(name);  // scanned as typed, relative to the working directory
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned " + name + ":") != std::string::npos; }))
+        << app->out();
+    key_with(XK_Control_L, XK_o);  // the summary line names no directory: the report's own
+    ASSERT_TRUE(eventually([&] { return read_file_bytes(opened) == "./" + name; })) << read_file_bytes(opened);
+    const Pixels status_opened = settled(kStatus);
+
+    click(300, line_y(3));  // the sub row, through the menu's second item
+    fake_button(dpy, 3, true);
+    fake_button(dpy, 3, false);
+    key(XK_Down);
+    key(XK_Down);
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return read_file_bytes(opened) == "./" + name + "/sub"; }))
+        << read_file_bytes(opened);
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+
+    start({}, {{"PATH", tree.path("no-such-bin")}});
+    type(name);
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned " + name + ":") != std::string::npos; }));
+    key_with(XK_Control_L, XK_o);
+    EXPECT_TRUE(changes_from(kStatus, status_opened));  // no opener: said so, not "opening"
+    const Pixels status_missing = settled(kStatus);
+    key(XK_Tab);  // still answering
+    type("1");
+    key(XK_Tab);
+    EXPECT_TRUE(stays(kStatus, status_missing));
+}
+
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
     tree.file("caf\xc3\xa9/d.bin", 700);
     start({});
