@@ -82,22 +82,34 @@ void register_styles(SStyle_Manager& styles) {
 // are created, drawn and offered events. Rectangles as corners.
 enum class Kind { kLabel, kEntry, kCheck, kButton, kView };
 
+// How a row follows a window larger than the form: its right edge with the
+// width, its bottom edge with the height, or the whole row down with it.
+enum Stretch : unsigned { kFixed = 0, kWide = 1, kTall = 2, kDown = 4 };
+
 struct Control {
     Kind kind;
     void* global;      // the named global (a pointer to the widget's type) this row fills
     const char* text;  // a label's or button's text, an entry's placeholder
-    int x0, y0, x1, y1;
+    int x0, y0, x1, y1;  // at the form's size, kFormWidth x kFormHeight
     bool cleared;      // a line whose old text the redraw wipes first
+    unsigned stretch = kFixed;
 };
 
-Control label_row(GtkLabel** g, const char* text, int x0, int y0, int x1, int y1, bool cleared = false) {
-    return Control{Kind::kLabel, g, text, x0, y0, x1, y1, cleared};
+// The form's size: the default window size and the smallest the window may get.
+const int kFormWidth = 760, kFormHeight = 560;
+
+Control label_row(GtkLabel** g, const char* text, int x0, int y0, int x1, int y1) {
+    return Control{Kind::kLabel, g, text, x0, y0, x1, y1, false, kFixed};
+}
+// A status or summary line, as wide as the window.
+Control line_row(GtkLabel** g, int y0, unsigned stretch) {
+    return Control{Kind::kLabel, g, "", 20, y0, 740, y0 + 22, true, kWide | stretch};
 }
 Control entry_row(GtkEntry** g, const char* placeholder, int y0) {
-    return Control{Kind::kEntry, g, placeholder, 145, y0, 740, y0 + 32, false};
+    return Control{Kind::kEntry, g, placeholder, 145, y0, 740, y0 + 32, false, kWide};
 }
 Control button_row(GtkButton** g, const char* text, int x0, int x1) {
-    return Control{Kind::kButton, g, text, x0, 202, x1, 236, false};
+    return Control{Kind::kButton, g, text, x0, 202, x1, 236, false, kFixed};
 }
 
 const Control kForm[] = {
@@ -110,14 +122,14 @@ const Control kForm[] = {
     entry_row(&g_top_entry, "directories to list (empty = 10)", 50),
     entry_row(&g_minsize_entry, "skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88),
     entry_row(&g_depth_entry, "tree depth (empty = 2)", 126),
-    Control{Kind::kCheck, &g_tree_check, "Tree view (--tree, uses Depth)", 145, 164, 565, 194, false},
+    Control{Kind::kCheck, &g_tree_check, "Tree view (--tree, uses Depth)", 145, 164, 565, 194, false, kFixed},
     button_row(&g_scan_button, "Scan", 20, 170),
     button_row(&g_selftest_button, "Run selftest", 180, 360),
     button_row(&g_mock_button, "Show example data", 370, 580),
     button_row(&g_up_button, "Up", 590, 740),
-    label_row(&g_status_label, "", 20, 246, 740, 268, true),
-    Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false},
-    label_row(&g_summary_label, "", 20, 520, 740, 542, true),
+    line_row(&g_status_label, 246, kFixed),
+    Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false, kWide | kTall},
+    line_row(&g_summary_label, 520, kDown),
 };
 
 // Calls f with the widget of row c, as its own type.
@@ -138,13 +150,22 @@ auto visit(const Control& c, F&& f) {
     return f(**static_cast<GtkTextView**>(c.global));
 }
 
+int g_width = kFormWidth, g_height = kFormHeight;  // the window's size as last seen
+
+// Where row c lies in the window as it is now: never smaller than the form.
 template <class W>
 void place(W& w, const Control& c) {
-    attach_to_window(w);
+    const int dx = std::max(0, g_width - kFormWidth), dy = std::max(0, g_height - kFormHeight);
     w.x0 = c.x0;
-    w.y0 = c.y0;
-    w.x1 = c.x1;
-    w.y1 = c.y1;
+    w.y0 = c.y0 + (c.stretch & kDown ? dy : 0);
+    w.x1 = c.x1 + (c.stretch & kWide ? dx : 0);
+    w.y1 = c.y1 + (c.stretch & (kTall | kDown) ? dy : 0);
+}
+
+void lay_out(int width, int height) {
+    g_width = width;
+    g_height = height;
+    for (const Control& c : kForm) visit(c, [&](auto& w) { place(w, c); });
 }
 
 void set_up(GtkLabel& l, const Control& c) { l.label = c.text; }
@@ -185,6 +206,7 @@ void create_widgets() {
             break;
         }
         visit(c, [&](auto& w) {
+            attach_to_window(w);
             place(w, c);
             set_up(w, c);
         });
@@ -289,11 +311,12 @@ bool offer_release(GtkEntry& e, const XButtonEvent& ev) {
 bool window_key(KeySym keysym, unsigned state) {
     const bool alt = state & Mod1Mask;
     const bool ctrl = state & ControlMask;
-    if (ctrl && (keysym == XK_c || keysym == XK_C)) {
+    // Latin-1 keysyms are their characters.
+    if (ctrl && (keysym == 'c' || keysym == 'C')) {
         copy_current_directory(g_last_time);
         return true;
     }
-    if (ctrl && (keysym == XK_o || keysym == XK_O)) {
+    if (ctrl && (keysym == 'o' || keysym == 'O')) {
         open_current_directory();
         return true;
     }
@@ -301,15 +324,15 @@ bool window_key(KeySym keysym, unsigned state) {
         cycle_focus(keysym == XK_ISO_Left_Tab || (state & ShiftMask) ? -1 : 1);
         return true;
     }
-    if (alt && (keysym == XK_Left || keysym == XK_KP_Left)) {
+    if (alt && (keysym == XK_Left)) {
         go_back();
         return true;
     }
-    if (alt && (keysym == XK_Right || keysym == XK_KP_Right)) {
+    if (alt && (keysym == XK_Right)) {
         go_forward();
         return true;
     }
-    if (alt && (keysym == XK_Up || keysym == XK_KP_Up)) {
+    if (alt && (keysym == XK_Up)) {
         go_up();
         return true;
     }
@@ -334,6 +357,11 @@ bool key_press(XKeyEvent& ev) {
     return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str()); });
 }
 
+template <class W>
+bool within(const W& w, int x, int y) {
+    return x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1;
+}
+
 // A press anywhere on a field, its edges included, gives it the keys; a
 // press taken by another control gives that one the keys.
 bool button_press(const XButtonEvent& ev) {
@@ -342,7 +370,7 @@ bool button_press(const XButtonEvent& ev) {
     for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i) {
         const Control& c = kForm[i];
         const bool on_field =
-            c.kind == Kind::kEntry && ev.x >= c.x0 && ev.x <= c.x1 && ev.y >= c.y0 && ev.y <= c.y1;
+            c.kind == Kind::kEntry && within(**static_cast<GtkEntry**>(c.global), ev.x, ev.y);
         const int before = g_focus;
         if (on_field && ev.button == 1) set_focus(i);
         if (visit(c, [&](auto& w) { return offer_press(w, ev); })) {
@@ -375,6 +403,13 @@ bool motion(const XMotionEvent& ev) {
     return false;
 }
 
+// The window got another size: the rows that stretch follow it.
+bool resized(const XConfigureEvent& e) {
+    if (e.window != g_window || (e.width == g_width && e.height == g_height)) return false;
+    lay_out(e.width, e.height);
+    return true;
+}
+
 bool is_close(const XEvent& ev) {
     return ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete;
 }
@@ -386,6 +421,7 @@ void answer_expose(const XExposeEvent& e) {
 // While work runs: what a user may still do with the window.
 void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
     if (ev.type == Expose) answer_expose(ev.xexpose);
+    if (ev.type == ConfigureNotify && resized(ev.xconfigure)) draw_all();
     if (ev.type == SelectionRequest) clipboard_answer(g_display, ev.xselectionrequest);
     if (is_close(ev)) {
         g_close_asked = true;
@@ -413,8 +449,9 @@ int close_window() {
     return kExitOk;
 }
 
-void clear_box(const Control& c) {
-    XClearArea(g_display, g_window, c.x0, c.y0, static_cast<unsigned>(c.x1 - c.x0), static_cast<unsigned>(c.y1 - c.y0),
+template <class W>
+void clear_box(const W& w) {
+    XClearArea(g_display, g_window, w.x0, w.y0, static_cast<unsigned>(w.x1 - w.x0), static_cast<unsigned>(w.y1 - w.y0),
                False);
 }
 
@@ -426,8 +463,8 @@ void draw_all() {
     // pixels read back from the server; what else a widget paints is forgotten.
     xf::card_backdrop_begin(g_display, g_window, g_background);
     for (const Control& c : kForm) {
-        if (c.cleared) clear_box(c);
-        visit(c, [](auto& w) {
+        visit(c, [&](auto& w) {
+            if (c.cleared) clear_box(w);
             w.draw();
             xf::PaintedArea a = xf::painted_area(w);
             xf::card_backdrop_forget(a.x0, a.y0, a.x1, a.y1);
@@ -477,6 +514,14 @@ bool gui_open() {
     g_styles->gc = g_gc;
     register_styles(*g_styles);
 
+    // The form is the smallest the window may get; a larger one stretches it.
+    XSizeHints hints = {};
+    hints.flags = PMinSize;
+    hints.min_width = kFormWidth;
+    hints.min_height = kFormHeight;
+    XSetWMNormalHints(g_display, g_window, &hints);
+    g_width = static_cast<int>(width);
+    g_height = static_cast<int>(height);
     create_widgets();
     install_actions();
     show_mock("mock data (launch)");
@@ -536,6 +581,9 @@ int gui_event_loop() {
         }
         case SelectionRequest:
             clipboard_answer(g_display, ev.xselectionrequest);
+            break;
+        case ConfigureNotify:
+            changed = resized(ev.xconfigure);
             break;
         default:
             break;

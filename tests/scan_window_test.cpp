@@ -541,6 +541,27 @@ TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSa
     EXPECT_TRUE(stays(kStatus, status_missing));
 }
 
+TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore) {
+    start({});
+    const Box all{0, 0, 760, 560};
+    const Pixels before = settled(all);
+    XSizeHints hints;
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, win, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 760);  // the form's own size
+    EXPECT_EQ(hints.min_height, 560);
+
+    XMoveResizeWindow(dpy, win, 0, 0, 798, 598);  // as large as the test screen takes it
+    XSync(dpy, False);
+    const Box summary_now{20, 562, 700, 578}, view_right{745, 300, 790, 500};
+    EXPECT_TRUE(eventually([&] { return !uniform(grab(summary_now)); }));  // moved down with the bottom
+    EXPECT_TRUE(eventually([&] { return !uniform(grab(view_right)); }));   // the view's box reaches right
+    XMoveResizeWindow(dpy, win, 20, 20, 760, 560);
+    XSync(dpy, False);
+    EXPECT_TRUE(stays(all, before));
+}
+
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
     tree.file("caf\xc3\xa9/d.bin", 700);
     start({});
