@@ -2,6 +2,7 @@
 # every platform; whatever draws runs against a private Xvfb on Linux only,
 # until the Windows build serves those Xlib calls.
 hoardix_test(widgets_pure_test card_render_test.cpp rounded_geometry_test.cpp)
+hoardix_test(widgets_utf8_test utf8_text_test.cpp)
 
 if(NOT WIN32)
   target_sources(test_support PRIVATE support/xvfb.cpp support/x_test_display.cpp support/x_input.cpp
@@ -18,6 +19,7 @@ if(NOT WIN32)
   hoardix_test(widgets_controls_test button_test.cpp label_test.cpp check_button_test.cpp)
   hoardix_test(widgets_entry_test entry_test.cpp)
   hoardix_test(widgets_text_view_test text_view_test.cpp)
+  hoardix_test(widgets_unicode_test unicode_font_test.cpp)
   foreach(t widgets_style_test widgets_retained_test)
     target_compile_definitions(${t} PRIVATE DRAW_ENV_PROBE="$<TARGET_FILE:draw_env_probe>")
     add_dependencies(${t} draw_env_probe)
