@@ -354,12 +354,11 @@ static void fill(Display* dpy, Drawable d, GC gc, int screen, Srgb c, int x, int
 }
 
 // The current line's band and the bars, behind the text of the rows shown.
-void GtkTextView::draw_line_marks(const SStyle& s, int p, int n, int lh) {
+void GtkTextView::draw_line_marks(int p, int n, int lh) {
     const Layout& l = layout();
     const int inner = (x1 - x0) - 2 * p;
     const int current = !editable && focused ? current_line() : -1;
     const Srgb bar = bar_color();
-    (void)s;
     for (int i = 0; i < n && top_row + i < static_cast<int>(l.rows.size()); ++i) {
         if (top_row + i < 0) continue;
         const size_t r = static_cast<size_t>(top_row + i);
@@ -369,7 +368,10 @@ void GtkTextView::draw_line_marks(const SStyle& s, int p, int n, int lh) {
         if (l.line_first[static_cast<size_t>(line)] != static_cast<int>(r)) continue;
         double share = std::min(1.0, static_cast<double>(line_bars[static_cast<size_t>(line)]));
         int w = static_cast<int>(std::lround(share * inner));
-        fill(display, window, gc, screen, bar, x0 + p, y + 1, w, lh - 2);
+        // The blend behind the glyphs, the accent itself in the two pixel
+        // rows under their descent, where it hides no text.
+        fill(display, window, gc, screen, bar, x0 + p, y + 1, w, lh - 4);
+        fill(display, window, gc, screen, accent_color, x0 + p, y + lh - 3, w, 2);
     }
 }
 
@@ -396,7 +398,7 @@ void GtkTextView::draw() {
     const Layout& l = layout();
     const Rows& rows = l.rows;
     const int p = pad_px(), n = rows_shown(), lh = row_height(s);
-    draw_line_marks(s, p, n, lh);
+    draw_line_marks(p, n, lh);
     SStyle ink = enabled ? s : xf::with_text(s, display, screen, disabled_text);
     const int a = s.font ? s.font->ascent : 11;
     for (int i = 0; i < n && top_row + i < static_cast<int>(rows.size()); ++i) {
