@@ -82,6 +82,18 @@ void GtkTextView::lay_out(Layout& l, XFontStruct* font, int w) const {
                 size_t i = start, at_blank = 0;
                 bool fits = true;
                 while (i < end) {
+                    const unsigned char b = static_cast<unsigned char>(text[i]);
+                    if (b >= 0x20 && b <= 0x7E && font) {
+                        // Printable ASCII, nearly all of a report: no decoding.
+                        width += glyphs.ascii[b - 0x20];
+                        if (width > w) {
+                            fits = false;
+                            break;
+                        }
+                        if (b == ' ') at_blank = i + 1;
+                        ++i;
+                        continue;
+                    }
                     xf::Utf8Char c = xf::utf8_at(text, i);
                     width += glyphs.advance(c);
                     if (width > w) {
