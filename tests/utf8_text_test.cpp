@@ -96,17 +96,18 @@ struct KeyCase {
     const char* typed;
 };
 
-// Code points from the Unicode charts, encoded by hand.
+// Code points from the Unicode charts, encoded by hand; keysyms by number
+// where the Windows build's keysym header has no name for them.
 const KeyCase kKeys[] = {
     {XK_a, "a", "a"},
     {XK_asciitilde, "~", "~"},
-    {XK_eacute, "\xe9", "\xc3\xa9"},                 // Latin-1 keysym, Latin-1 lookup bytes
-    {XK_ssharp, "", "\xc3\x9f"},
+    {0xe9 /* eacute */, "\xe9", "\xc3\xa9"},                 // Latin-1 keysym, Latin-1 lookup bytes
+    {0xdf /* ssharp */, "", "\xc3\x9f"},
     {0x01007167, "", "\xe7\x85\xa7"},                // 照 as a Unicode keysym
     {0x010000e9, "", "\xc3\xa9"},
-    {XK_Cyrillic_a, "", "\xd0\xb0"},                 // U+0430
-    {XK_Greek_OMEGA, "", "\xce\xa9"},                // U+03A9
-    {XK_EuroSign, "", "\xe2\x82\xac"},               // U+20AC
+    {0x6c1 /* Cyrillic_a */, "", "\xd0\xb0"},                 // U+0430
+    {0x7d9 /* Greek_OMEGA */, "", "\xce\xa9"},                // U+03A9
+    {0x20ac /* EuroSign */, "", "\xe2\x82\xac"},               // U+20AC
     {XK_KP_1, "1", "1"},                             // the keypad types its lookup text
     {XK_Delete, "\x7f", ""},                          // DEL types nothing
     {XK_BackSpace, "\b", ""},
@@ -114,7 +115,7 @@ const KeyCase kKeys[] = {
     {XK_Escape, "\x1b", ""},
     {XK_F1, "", ""},
     {0x0100007f, "", ""},                            // DEL as a Unicode keysym
-    {XK_nobreakspace, "", "\xc2\xa0"},
+    {0xa0 /* nobreakspace */, "", "\xc2\xa0"},
 };
 
 class KeysymUtf8 : public ::testing::TestWithParam<KeyCase> {};
