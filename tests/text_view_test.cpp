@@ -549,3 +549,20 @@ TEST_F(ReportViewTest, RowsOfUtf8TextAreDrawnAsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportViewTest, ACursorLeftBeyondANewTextStaysAtItsEnd) {
+    v.focused = true;
+    v.editable = true;
+    v.set_text(numbered_lines(30));
+    v.cursor = 200;
+    v.text = "ab\ncd";  // assigned from outside, as the window does
+    v.top_row = 0;
+    EXPECT_EQ(v.current_line(), 1);
+    v.draw();
+    // The cursor line at the end of "cd".
+    EXPECT_EQ(pixel(kX0 + 6 + 2 * cw, row_y(1) + 5), word_of(v.cursor_color));
+}
+
+}  // namespace

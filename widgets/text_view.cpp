@@ -424,8 +424,9 @@ void GtkTextView::draw() {
         int r = cursor_row(), d = r - top_row;
         if (d >= 0 && d < n) {
             const auto& row = rows[static_cast<size_t>(r)];
-            int x = x0 + p + xf::utf8_width(s.font, text.data() + row.first,
-                                            static_cast<size_t>(std::max(0, cursor - row.first)));
+            // A cursor left beyond a text assigned from outside stays at its row's end.
+            const int upto = std::max(0, std::min(cursor, row.first + row.second) - row.first);
+            int x = x0 + p + xf::utf8_width(s.font, text.data() + row.first, static_cast<size_t>(upto));
             XSetForeground(display, gc,
                            xf::alloc_color_cached(display, screen, cursor_color.r, cursor_color.g, cursor_color.b));
             XDrawLine(display, window, gc, x, y0 + p + d * lh + 1, x, y0 + p + d * lh + lh - 3);
