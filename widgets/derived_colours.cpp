@@ -43,7 +43,9 @@ Srgb theme_selection(Srgb fallback) {
 }
 
 Srgb bar_colour(Srgb face, Srgb accent, Srgb text) {
-    const double wanted = std::min(4.5, contrast_ratio(text, face));
+    // Low-contrast themes (Solarized) give less than 4.5 on their own face;
+    // there the bar may take a little of what they have.
+    const double wanted = std::min(4.5, 0.85 * contrast_ratio(text, face));
     // The strongest blend that still reads, in steps of a twentieth.
     for (int step = 10; step > 1; --step) {
         Srgb c = mix(face, accent, step / 20.0);

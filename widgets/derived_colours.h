@@ -21,7 +21,7 @@ Srgb selection_on(Srgb selection, Srgb surface, Srgb accent);
 Srgb theme_selection(Srgb fallback);
 
 // The accent blended into face as far as text stays readable on it
-// (contrast at least 4.5, or as much as the face itself gives).
+// (contrast at least 4.5, or 85% of the face's own where that is less).
 Srgb bar_colour(Srgb face, Srgb accent, Srgb text);
 
 }  // namespace xf

@@ -82,6 +82,18 @@ void GtkTextView::lay_out(Layout& l, XFontStruct* font, int w) const {
                 size_t i = start, at_blank = 0;
                 bool fits = true;
                 while (i < end) {
+                    const unsigned char b = static_cast<unsigned char>(text[i]);
+                    if (b >= 0x20 && b <= 0x7E && font) {
+                        // Printable ASCII, nearly all of a report: no decoding.
+                        width += glyphs.ascii[b - 0x20];
+                        if (width > w) {
+                            fits = false;
+                            break;
+                        }
+                        if (b == ' ') at_blank = i + 1;
+                        ++i;
+                        continue;
+                    }
                     xf::Utf8Char c = xf::utf8_at(text, i);
                     width += glyphs.advance(c);
                     if (width > w) {
@@ -354,12 +366,11 @@ static void fill(Display* dpy, Drawable d, GC gc, int screen, Srgb c, int x, int
 }
 
 // The current line's band and the bars, behind the text of the rows shown.
-void GtkTextView::draw_line_marks(const SStyle& s, int p, int n, int lh) {
+void GtkTextView::draw_line_marks(int p, int n, int lh) {
     const Layout& l = layout();
     const int inner = (x1 - x0) - 2 * p;
     const int current = !editable && focused ? current_line() : -1;
     const Srgb bar = bar_color();
-    (void)s;
     for (int i = 0; i < n && top_row + i < static_cast<int>(l.rows.size()); ++i) {
         if (top_row + i < 0) continue;
         const size_t r = static_cast<size_t>(top_row + i);
@@ -369,7 +380,10 @@ void GtkTextView::draw_line_marks(const SStyle& s, int p, int n, int lh) {
         if (l.line_first[static_cast<size_t>(line)] != static_cast<int>(r)) continue;
         double share = std::min(1.0, static_cast<double>(line_bars[static_cast<size_t>(line)]));
         int w = static_cast<int>(std::lround(share * inner));
-        fill(display, window, gc, screen, bar, x0 + p, y + 1, w, lh - 2);
+        // The blend behind the glyphs, the accent itself in the two pixel
+        // rows under their descent, where it hides no text.
+        fill(display, window, gc, screen, bar, x0 + p, y + 1, w, lh - 4);
+        fill(display, window, gc, screen, accent_color, x0 + p, y + lh - 3, w, 2);
     }
 }
 
@@ -396,7 +410,7 @@ void GtkTextView::draw() {
     const Layout& l = layout();
     const Rows& rows = l.rows;
     const int p = pad_px(), n = rows_shown(), lh = row_height(s);
-    draw_line_marks(s, p, n, lh);
+    draw_line_marks(p, n, lh);
     SStyle ink = enabled ? s : xf::with_text(s, display, screen, disabled_text);
     const int a = s.font ? s.font->ascent : 11;
     for (int i = 0; i < n && top_row + i < static_cast<int>(rows.size()); ++i) {
@@ -410,8 +424,9 @@ void GtkTextView::draw() {
         int r = cursor_row(), d = r - top_row;
         if (d >= 0 && d < n) {
             const auto& row = rows[static_cast<size_t>(r)];
-            int x = x0 + p + xf::utf8_width(s.font, text.data() + row.first,
-                                            static_cast<size_t>(std::max(0, cursor - row.first)));
+            // A cursor left beyond a text assigned from outside stays at its row's end.
+            const int upto = std::max(0, std::min(cursor, row.first + row.second) - row.first);
+            int x = x0 + p + xf::utf8_width(s.font, text.data() + row.first, static_cast<size_t>(upto));
             XSetForeground(display, gc,
                            xf::alloc_color_cached(display, screen, cursor_color.r, cursor_color.g, cursor_color.b));
             XDrawLine(display, window, gc, x, y0 + p + d * lh + 1, x, y0 + p + d * lh + lh - 3);

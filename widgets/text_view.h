@@ -72,8 +72,9 @@ public:
     int line_start(int line) const;
     // Puts the cursor at the start of a logical line and scrolls it into sight.
     void set_current_line(int line);
-    // The colour the bars are drawn in: the accent blended into the face as
-    // far as the text stays readable.
+    // The colour the bars are drawn in behind the text: the accent blended
+    // into the face as far as the text stays readable. Under the text each
+    // bar ends in two pixel rows of the accent itself.
     Srgb bar_color() const;
 
     // Button 1 places the cursor, buttons 4 and 5 scroll three rows, 3 asks
@@ -110,6 +111,6 @@ private:
     bool scroll_by(int rows);
     bool move_line(bool down);
     bool edit(KeySym keysym, const char* typed);
-    void draw_line_marks(const SStyle& s, int p, int n, int lh);
+    void draw_line_marks(int p, int n, int lh);
     void draw_indicator(int p, int n);
 };
