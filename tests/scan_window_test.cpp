@@ -470,8 +470,7 @@ std::string read_selection(const char* tool, const std::vector<std::string>& arg
     std::vector<std::string> a = {"10", tool};
     a.insert(a.end(), args.begin(), args.end());
     ProcOutput p = run_program("timeout", a, opt);
-    EXPECT_EQ(p.status, 0) << tool << ": " << p.err;
-    return p.out;
+    return p.status == 0 ? p.out : "(" + std::string(tool) + " failed: " + p.err + ")";
 }
 
 TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
@@ -484,7 +483,8 @@ TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
     click(300, line_y(4));
     key_with(XK_Control_L, XK_c);
     const std::string with_space = tree.path("with space");
-    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard"}), with_space);
+    // The window takes the selections once it has read the key.
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == with_space; }));
     EXPECT_EQ(read_selection("xsel", {"-o", "-p"}), with_space);
     EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}),
               "TARGETS\nUTF8_STRING\nSTRING\n");
@@ -560,6 +560,21 @@ TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore)
     XMoveResizeWindow(dpy, win, 20, 20, 760, 560);
     XSync(dpy, False);
     EXPECT_TRUE(stays(all, before));
+}
+
+TEST_F(ScanWindowE2E, AUtf8NameIsTypedIntoDirectoryAndScanned) {
+    const std::string name = "\xe7\x85\xa7\xe7\x89\x87";  // photos, in two CJK characters
+    tree.file(name + "/p.jpg", 4000);
+    start({});
+    XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    ProcOptions opt;
+    opt.set_env = {{"DISPLAY", test_display_name()}};
+    ASSERT_EQ(run_program("xdotool", {"type", "--delay", "50", name}, opt).status, 0);
+    key(XK_Return);
+    std::string want = console_report({"--logic", "mock"}) + console_report({name});
+    ASSERT_NE(want.find("scanned " + name + ": 4000 bytes"), std::string::npos) << want;
+    EXPECT_TRUE(output_is(want)) << app->out();
 }
 
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
