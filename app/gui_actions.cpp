@@ -59,6 +59,7 @@ bool form_options(RunOptions& o, Result& r) {
     std::vector<std::string> args = {"-n", field(g_top_entry, "10"), "--min-size", field(g_minsize_entry, "0"),
                                      "--depth", field(g_depth_entry, "2")};
     if (g_tree_check->checked) args.push_back("--tree");
+    o.fill_dir_list = false;
     return run_parse(args, o, r);
 }
 

@@ -1,5 +1,6 @@
 #include "app/run_command.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -102,8 +103,61 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
     return false;
 }
 
+// The table as table() makes it from the sorted list, straight from the
+// tree: only the rows shown get a path, so a report of a huge tree is quick.
+void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
+                     ReportLines* lines) {
+    std::vector<uint32_t> opened;
+    if (t.nodes[node].opened) opened.push_back(node);
+    for (size_t k = 0; k < opened.size(); ++k) {
+        const ScanNode& n = t.nodes[opened[k]];
+        for (uint32_t c = n.first_child; c < n.first_child + n.nchildren; ++c)
+            if (t.nodes[c].opened) opened.push_back(c);
+    }
+    const long long total = opened.empty() ? 0 : t.nodes[node].bytes;
+    const long files = opened.empty() ? 0 : t.nodes[node].files;
+    char size[32];
+    human(total, size);
+    r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files,
+                        opened.size()));
+    r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
+    if (lines) {
+        lines->add(std::string(), 0.0);
+        lines->add(std::string(), 0.0);
+    }
+    if (opened.empty() || o.top <= 0) return;
+    auto path_of = [&](uint32_t i) {
+        std::vector<uint32_t> up;
+        for (; i != node; i = t.nodes[i].parent) up.push_back(i);
+        std::string p = path;
+        for (size_t k = up.size(); k-- > 0;) p += "/" + t.nodes[up[k]].name;
+        return p;
+    };
+    std::vector<uint32_t> rows;
+    for (uint32_t i : opened)
+        if (t.nodes[i].bytes >= o.min_size) rows.push_back(i);
+    const size_t shown = std::min(rows.size(), static_cast<size_t>(o.top));
+    // cmp_dir's order: larger first, equal sizes by path in byte order.
+    std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end(),
+                      [&](uint32_t a, uint32_t b) {
+                          const int64_t x = t.nodes[a].bytes, y = t.nodes[b].bytes;
+                          return x != y ? x > y : path_of(a) < path_of(b);
+                      });
+    for (size_t k = 0; k < shown; ++k) {
+        const ScanNode& n = t.nodes[rows[k]];
+        const std::string p = path_of(rows[k]);
+        human(n.bytes, size);
+        r.out.push_back(fmt("%10s %8ld  %s", size, n.files, p.c_str()));
+        if (lines) lines->add(p, total > 0 ? static_cast<double>(n.bytes) / total : 0.0);
+    }
+}
+
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
                 ReportLines* lines) {
+    if (!o.tree && !o.fill_dir_list && !t.incomplete) {
+        table_from_tree(r, t, node, path, o, lines);
+        return;
+    }
     dirs_clear();
     long files = 0;
     long long total = report_scan(r, t, node, path, &files, 0, o.depth, o.tree, lines);

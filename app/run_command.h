@@ -18,6 +18,9 @@ struct RunOptions {
     int depth = 2;
     int tree = 0;
     int64_t min_size = 0;
+    // The console keeps every directory of the report in the process-wide
+    // list; the window wants only the rows, found without that list.
+    bool fill_dir_list = true;
 };
 
 // The console check and the option parsing of logic_run: false with the

@@ -68,18 +68,25 @@ TEST_F(ScanTreeTest, FindsEveryDirectoryByItsReportPathAndNothingElse) {
 }
 
 TEST_F(ScanTreeTest, ASubtreeReportsAsTheConsoleReportsThatDirectory) {
+    tree.dir("empty2");
+    tree.file("same/b/f", 7);  // equal sizes: the paths decide
+    tree.file("same/a/f", 7);
     ScanTree t = scan_totalled(tree.root().c_str(), 3);
-    for (const char* sub : {"", "big", "big/inner", "small", "empty"}) {
+    for (const char* sub : {"", "big", "big/inner", "small", "empty", "same"}) {
         const std::string p = tree.path(sub);
         for (const std::vector<std::string>& extra :
              std::vector<std::vector<std::string>>{{}, {"--tree"}, {"--tree", "--depth", "0"}, {"-n", "1"},
                                                    {"--min-size", "1K"}}) {
             std::vector<std::string> args = {p};
             args.insert(args.end(), extra.begin(), extra.end());
-            RunOptions o;
-            Result ignored;
-            ASSERT_FALSE(run_parse(args, o, ignored));
-            EXPECT_EQ(from_tree(t, p, o), console(args)) << p << " " << extra.size();
+            const std::vector<std::string> want = console(args);
+            for (bool listed : {true, false}) {  // through the directory list, or the window's rows alone
+                RunOptions o;
+                o.fill_dir_list = listed;
+                Result ignored;
+                ASSERT_FALSE(run_parse(args, o, ignored));
+                EXPECT_EQ(from_tree(t, p, o), want) << p << " " << extra.size() << " " << listed;
+            }
         }
     }
 }
