@@ -264,23 +264,41 @@ TEST_F(X11Win32Events, AQuitMessageBecomesADeleteRequestForNoWindow) {
     EXPECT_EQ(got[0].xclient.data.l[0], 101);
 }
 
-TEST_F(X11Win32Events, AltF4IsDeliveredAsKeysAndClosesNothing) {
+// Alt+F4 and the system menu's Close ask as the frame's close button does;
+// other Alt combinations stay keys for the application.
+TEST_F(X11Win32Events, AltF4AndTheSystemMenuAskToCloseLikeTheCloseButton) {
+    Atom custom = XInternAtom(dpy, "MY_CLOSE", False);
+    XSetWMProtocols(dpy, w, &custom, 1);
     BYTE keys[256] = {};
     keys[VK_MENU] = 0x80;
     SetKeyboardState(keys);
-    SendMessageW(h, WM_SYSKEYDOWN, VK_F4, 1 | (0x3e << 16) | (1 << 29));
-    SendMessageW(h, WM_SYSKEYUP, VK_F4, 1 | (0x3e << 16) | (1 << 29) | (3u << 30));
+    const LPARAM alt = 1 | (1 << 29);
+    SendMessageW(h, WM_SYSKEYDOWN, VK_F4, alt | (0x3e << 16));
+    SendMessageW(h, WM_SYSKEYUP, VK_F4, alt | (0x3e << 16) | (3u << 30));
     std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, ClientMessage);
+    EXPECT_EQ(got[0].xclient.window, w);
+    EXPECT_EQ(got[0].xclient.data.l[0], static_cast<long>(custom));
+    EXPECT_TRUE(IsWindow(h));  // the application decides
+
+    SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, ClientMessage);
+    EXPECT_EQ(got[0].xclient.data.l[0], static_cast<long>(custom));
+
+    SendMessageW(h, WM_SYSKEYDOWN, VK_LEFT, alt | (0x4b << 16) | (1 << 24));
+    SendMessageW(h, WM_SYSKEYUP, VK_LEFT, alt | (0x4b << 16) | (1 << 24) | (3u << 30));
+    got = drain();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, KeyPress);
     EXPECT_EQ(got[1].type, KeyRelease);
     for (XEvent& e : got) {
-        EXPECT_EQ(e.xkey.keycode, static_cast<unsigned>(VK_F4));
         EXPECT_EQ(e.xkey.state, static_cast<unsigned>(Mod1Mask));
-        EXPECT_EQ(XLookupKeysym(&e.xkey, 0), 0xffc1u);
+        EXPECT_EQ(XLookupKeysym(&e.xkey, 0), 0xff51u);
     }
     EXPECT_TRUE(IsWindow(h));
-    EXPECT_TRUE(IsWindowEnabled(h));
 }
 
 // The cursor is the desktop's: no other test may move it meanwhile.

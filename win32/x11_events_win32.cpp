@@ -218,10 +218,14 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY: return 0;
     case WM_SIZE: queue_configure(id, d, lparam); return 0;
     case WM_PAINT: paint(hwnd, id, d); return 0;
-    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP: {
+    case WM_SYSKEYUP:
+        // Alt+F4 belongs to the desktop, as a window manager's keys do under X:
+        // DefWindowProcW turns it into the close request the frame's button sends.
+        if (wparam == VK_F4) break;
+        [[fallthrough]];
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
         bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         if (queue_key(hwnd, id, press, wparam, lparam)) return 0;
         break;
