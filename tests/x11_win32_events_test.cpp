@@ -16,15 +16,7 @@ namespace {
 class X11Win32Events : public XWindowTest {
 protected:
     // Every queued event, oldest first.
-    std::vector<XEvent> drain() {
-        std::vector<XEvent> out;
-        while (XPending(dpy)) {
-            XEvent e;
-            XNextEvent(dpy, &e);
-            out.push_back(e);
-        }
-        return out;
-    }
+    std::vector<XEvent> drain() { return drain_events(dpy); }
 
     void map_and_drain() {
         XMapWindow(dpy, w);
@@ -119,14 +111,26 @@ TEST_F(X11Win32Events, PressesCaptureThePointerUntilTheLastButtonIsUp) {
     }
 }
 
-TEST_F(X11Win32Events, TheSecondPressOfADoubleClickIsNoPress) {
-    SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
-    SendMessageW(h, WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(3, 3));
-    SendMessageW(h, WM_MBUTTONDBLCLK, MK_MBUTTON, MAKELPARAM(3, 3));
+// X reports every press; Windows makes the second of a quick pair a
+// double-click message, which must still be a press.
+TEST_F(X11Win32Events, EveryPressOfADoubleClickIsAPress) {
+    SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 4));
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageW(h, WM_RBUTTONDBLCLK, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(5, 6));
+    SendMessageW(h, WM_MBUTTONDBLCLK, MK_LBUTTON | MK_RBUTTON | MK_MBUTTON, MAKELPARAM(7, 8));
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(GetCapture(), nullptr);
     std::vector<XEvent> got = drain();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].type, ButtonRelease);
+    ASSERT_EQ(got.size(), 4u);
+    const unsigned buttons[] = {1, 3, 2};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].type, ButtonPress);
+        EXPECT_EQ(got[i].xbutton.button, buttons[i]);
+        EXPECT_EQ(got[i].xbutton.x, 3 + 2 * i);
+        EXPECT_EQ(got[i].xbutton.y, 4 + 2 * i);
+    }
+    EXPECT_EQ(got[3].type, ButtonRelease);
 }
 
 struct WheelCase {

@@ -78,26 +78,70 @@ void paint(HWND hwnd, Window id, DrawableImpl* d) {
     enqueue(e);
 }
 
-// False when the key has no keysym: the message then goes to DefWindowProcW.
-bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
-    KeySym keysym = keysym_for_key(vk, lparam);
-    if (!keysym) return false;
+// When Windows took the message from the queue: the timeline of X's event
+// times, on which the application tells a double click from two clicks.
+Time message_time() { return static_cast<Time>(GetMessageTime()); }
+
+bool beyond_ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+void queue_key_event(HWND hwnd, Window id, bool press, unsigned keycode, unsigned state, const std::string& text,
+                     KeySym keysym) {
     XEvent e = {};
     e.type = press ? KeyPress : KeyRelease;
     e.xkey.window = id;
     e.xkey.root = kRootWindow;
-    e.xkey.time = GetTickCount();
+    e.xkey.time = message_time();
     POINT p = {};
     GetCursorPos(&p);
     ScreenToClient(hwnd, &p);
     e.xkey.x = p.x;
     e.xkey.y = p.y;
-    e.xkey.state = state_mask();
-    e.xkey.keycode = static_cast<unsigned>(vk);
+    e.xkey.state = state;
+    e.xkey.keycode = keycode;
     e.xkey.same_screen = 1;
     enqueue(e);
-    record_key(e.xkey.serial, press, vk, lparam, keysym);
+    record_key(e.xkey.serial, press, text, keysym);
+}
+
+// False when the key has no keysym: the message then goes to DefWindowProcW.
+// A press that types a character beyond ASCII is left to the WM_CHAR that
+// TranslateMessage made of it, which carries the character's own keysym.
+bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
+    KeySym keysym = keysym_for_key(vk, lparam);
+    if (!keysym) return false;
+    std::string text = press ? typed_text(vk, lparam) : std::string();
+    if (beyond_ascii(text)) return true;
+    queue_key_event(hwnd, id, press, static_cast<unsigned>(vk), state_mask(), text, keysym);
     return true;
+}
+
+wchar_t g_high_surrogate = 0;  // the first half of a character beyond the BMP
+
+// A character beyond ASCII, typed on any layout, through AltGr, a dead key, an
+// input method or injected input, becomes a KeyPress of its own. AltGr is
+// Control+Alt on Windows; here it is no command modifier.
+void queue_char(HWND hwnd, Window id, WPARAM wparam) {
+    wchar_t c = static_cast<wchar_t>(wparam);
+    if (IS_HIGH_SURROGATE(c)) {
+        g_high_surrogate = c;
+        return;
+    }
+    wchar_t units[2] = {g_high_surrogate, c};
+    g_high_surrogate = 0;
+    bool pair = IS_LOW_SURROGATE(c);
+    if (pair && !units[0]) return;  // half a character
+    uint32_t cp = pair ? 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xd800) << 10) + (c - 0xdc00) : c;
+    if (cp < 0x80) return;  // ASCII came with its key press
+    char utf8[8] = {};
+    int len = WideCharToMultiByte(CP_UTF8, 0, pair ? units : units + 1, pair ? 2 : 1, utf8, sizeof utf8, nullptr, nullptr);
+    unsigned state = state_mask();
+    if ((state & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask)) state &= ~(ControlMask | Mod1Mask);
+    queue_key_event(hwnd, id, true, 0, state, std::string(utf8, static_cast<size_t>(std::max(len, 0))),
+                    keysym_for_char(cp));
 }
 
 // MotionNotify, ButtonPress and ButtonRelease share their fields.
@@ -106,7 +150,7 @@ void queue_pointer(HWND hwnd, Window id, int type, unsigned button, LPARAM lpara
     e.type = type;
     e.xbutton.window = id;
     e.xbutton.root = kRootWindow;
-    e.xbutton.time = GetTickCount();
+    e.xbutton.time = message_time();
     e.xbutton.x = low_word(lparam);
     e.xbutton.y = high_word(lparam);
     POINT p = {e.xbutton.x, e.xbutton.y};
@@ -136,7 +180,7 @@ void queue_wheel(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
             e.type = type;
             e.xbutton.window = id;
             e.xbutton.root = kRootWindow;
-            e.xbutton.time = GetTickCount();
+            e.xbutton.time = message_time();
             e.xbutton.x = p.x;
             e.xbutton.y = p.y;
             e.xbutton.state = state_mask();
@@ -150,8 +194,10 @@ void queue_wheel(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
 unsigned button_of(UINT message) {
     switch (message) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP: return Button1;
     case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
     case WM_MBUTTONUP: return Button2;
     default: return Button3;
     }
@@ -230,7 +276,12 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (queue_key(hwnd, id, press, wparam, lparam)) return 0;
         break;
     }
+    case WM_CHAR: queue_char(hwnd, id, wparam); return 0;
     case WM_MOUSEMOVE: queue_pointer(hwnd, id, MotionNotify, 0, lparam); return 0;
+    // X reports every press: the second of a double click is one too.
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:

@@ -126,16 +126,20 @@ void pump_messages();
 
 // Keyboard (x11_keyboard_win32.cpp). The keysym of a virtual key, 0 for none.
 KeySym keysym_for_key(WPARAM vk, LPARAM lparam);
+// The UTF-8 text a key press types with the thread's keyboard state.
+std::string typed_text(WPARAM vk, LPARAM lparam);
 // Records the typed text (presses) and the keysym of the event with this serial.
-void record_key(unsigned long serial, bool press, WPARAM vk, LPARAM lparam, KeySym keysym);
+void record_key(unsigned long serial, bool press, const std::string& text, KeySym keysym);
+// The keysym of a typed character beyond ASCII.
+KeySym keysym_for_char(uint32_t code_point);
 
 // Fonts (x11_fonts_win32.cpp).
 void release_fonts();
 HFONT gdi_font(Font fid);
 
 // Drawing (x11_draw_win32.cpp): text at the baseline start (x, y) under gc,
-// with XDrawString's results.
-int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length);
+// with XDrawString's results; fill_background paints the glyph cells first.
+int draw_text(Drawable d, GC gc, int x, int y, const std::wstring& text, bool fill_background);
 
 // COLORREF of a 0x00RRGGBB pixel.
 inline COLORREF colorref(unsigned long pixel) {

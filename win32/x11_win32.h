@@ -551,6 +551,13 @@ struct XFontProp {
     unsigned long card32;
 };
 
+// A character of a two-byte font: byte1 is the row, byte2 the column; for the
+// ISO 10646 fonts together the UCS-2 code.
+struct XChar2b {
+    unsigned char byte1;
+    unsigned char byte2;
+};
+
 struct XFontStruct {
     Font fid;
     unsigned direction;
@@ -761,6 +768,11 @@ int XTextWidth(XFontStruct* font, const char* string, int count);
 // (x, y) is the start of the baseline; the background is never filled.
 int XDrawString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
 int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
+// The two-byte forms draw and measure with the same fonts; XDrawImageString16
+// fills the glyph cells with the background first, as Xlib does.
+int XTextWidth16(XFontStruct* font, const XChar2b* string, int count);
+int XDrawString16(Display* display, Drawable d, GC gc, int x, int y, const XChar2b* string, int length);
+int XDrawImageString16(Display* display, Drawable d, GC gc, int x, int y, const XChar2b* string, int length);
 
 // ---- Colours ----------------------------------------------------------------------
 
