@@ -183,7 +183,13 @@ int resize_window(Window w, unsigned width, unsigned height) {
     if (!d) return 0;
     SIZE outer = outer_size(static_cast<int>(width), static_cast<int>(height));
     SetWindowPos(d->hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOMOVE);
-    resize_dib(d, static_cast<int>(width), static_cast<int>(height));
+    // The frame may have held the size within its limits (the size hints, the
+    // screen): the buffer follows the client area the window really has.
+    RECT client;
+    if (GetClientRect(d->hwnd, &client) && client.right > 0 && client.bottom > 0)
+        resize_dib(d, client.right, client.bottom);
+    else
+        resize_dib(d, static_cast<int>(width), static_cast<int>(height));
     return 1;
 }
 
@@ -376,7 +382,16 @@ Status XSetWMProtocols(Display*, Window w, Atom* protocols, int count) {
     return 1;
 }
 
-void XSetWMNormalHints(Display*, Window, XSizeHints*) {}
+// Only the size limits mean something to a Win32 frame; it keeps them
+// through WM_GETMINMAXINFO, as a window manager would.
+void XSetWMNormalHints(Display*, Window w, XSizeHints* hints) {
+    Lock lock(g_mu);
+    DrawableImpl* d = drawable_at(w);
+    if (!d || !hints) return;
+    bool min = (hints->flags & PMinSize) != 0, max = (hints->flags & PMaxSize) != 0;
+    d->min_size = min ? SIZE{std::max(hints->min_width, 0), std::max(hints->min_height, 0)} : SIZE{0, 0};
+    d->max_size = max ? SIZE{std::max(hints->max_width, 0), std::max(hints->max_height, 0)} : SIZE{0, 0};
+}
 
 int XSetWindowBackground(Display*, Window w, unsigned long pixel) {
     Lock lock(g_mu);

@@ -62,6 +62,22 @@ void queue_configure(Window id, DrawableImpl* d, LPARAM lparam) {
     enqueue(e);
 }
 
+// The size hints, as outer sizes of the frame.
+void limit_size(DrawableImpl* d, LPARAM lparam) {
+    MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lparam);
+    if (!d || !info) return;
+    if (d->min_size.cx > 0 || d->min_size.cy > 0) {
+        SIZE outer = outer_size(d->min_size.cx, d->min_size.cy);
+        info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, outer.cx);
+        info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, outer.cy);
+    }
+    if (d->max_size.cx > 0 && d->max_size.cy > 0) {
+        SIZE outer = outer_size(d->max_size.cx, d->max_size.cy);
+        info->ptMaxTrackSize.x = outer.cx;
+        info->ptMaxTrackSize.y = outer.cy;
+    }
+}
+
 void paint(HWND hwnd, Window id, DrawableImpl* d) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -263,6 +279,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CLOSE: queue_close(id, d); return 0;
     case WM_DESTROY: return 0;
     case WM_SIZE: queue_configure(id, d, lparam); return 0;
+    case WM_GETMINMAXINFO: limit_size(d, lparam); return 0;
     case WM_PAINT: paint(hwnd, id, d); return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:

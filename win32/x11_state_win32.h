@@ -67,6 +67,8 @@ struct DrawableImpl {
     unsigned long event_mask = 0;
     Atom wm_protocol = 0;
     bool mapped = false;
+    SIZE min_size = {0, 0};  // client size hints (XSetWMNormalHints); 0: none
+    SIZE max_size = {0, 0};
 };
 
 struct FontImpl {
