@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
 unsigned state_mask() {
     unsigned s = 0;
     if (GetKeyState(VK_SHIFT) & 0x8000) s |= ShiftMask;
@@ -18,6 +16,8 @@ unsigned state_mask() {
     if (GetKeyState(VK_RBUTTON) & 0x8000) s |= Button3Mask;
     return s;
 }
+
+namespace {
 
 // The mask bit an event type answers to in XCheckMaskEvent; 0 for none.
 long mask_of_type(int type) {
@@ -280,6 +280,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY: return 0;
     case WM_SIZE: queue_configure(id, d, lparam); return 0;
     case WM_GETMINMAXINFO: limit_size(d, lparam); return 0;
+    case WM_DESTROYCLIPBOARD: clipboard_taken_away(); return 0;
     case WM_PAINT: paint(hwnd, id, d); return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
@@ -362,4 +363,33 @@ int XWindowEvent(Display*, Window w, long mask, XEvent* out) {
         });
     });
     return 0;
+}
+
+Status XSendEvent(Display*, Window w, Bool, long, XEvent* event) {
+    Lock lock(g_mu);
+    if (!event) return 0;
+    if (take_own_answer(w, *event)) return 1;
+    if (!drawable_at(w)) return 0;
+    XEvent e = *event;
+    enqueue(e);
+    if (g_connection) g_connection->events.back().xany.send_event = True;
+    return 1;
+}
+
+Bool XQueryPointer(Display*, Window w, Window* root_return, Window* child_return, int* root_x_return,
+                   int* root_y_return, int* win_x_return, int* win_y_return, unsigned* mask_return) {
+    Lock lock(g_mu);
+    POINT screen = {};
+    GetCursorPos(&screen);
+    POINT client = screen;
+    DrawableImpl* d = drawable_at(w);
+    if (d && d->hwnd) ScreenToClient(d->hwnd, &client);
+    if (root_return) *root_return = kRootWindow;
+    if (child_return) *child_return = None;
+    if (root_x_return) *root_x_return = screen.x;
+    if (root_y_return) *root_y_return = screen.y;
+    if (win_x_return) *win_x_return = client.x;
+    if (win_y_return) *win_y_return = client.y;
+    if (mask_return) *mask_return = state_mask();
+    return d != nullptr;
 }

@@ -53,6 +53,13 @@ struct _XGC {
     bool has_clip_rects = false;
 };
 
+// A window property: format 8, 16 or 32 (the last in longs, 4 bytes here).
+struct Property {
+    Atom type = 0;
+    int format = 8;
+    std::vector<unsigned char> data;
+};
+
 // The Win32 backing of the root, a window or a pixmap.
 struct DrawableImpl {
     bool is_window = false;
@@ -69,6 +76,7 @@ struct DrawableImpl {
     bool mapped = false;
     SIZE min_size = {0, 0};  // client size hints (XSetWMNormalHints); 0: none
     SIZE max_size = {0, 0};
+    std::map<Atom, Property> properties;
 };
 
 struct FontImpl {
@@ -90,6 +98,8 @@ extern Atom g_next_atom;
 extern unsigned long g_serial;
 extern std::unordered_map<uint32_t, std::string> g_key_text;  // by event serial, see x11_keyboard_win32.cpp
 extern std::map<int, HANDLE> g_children;
+extern std::map<Atom, Window> g_selection_owners;  // selections held by this process's windows
+extern Window g_clipboard_requestor;  // the emulation's own window for CLIPBOARD text, 0 until needed
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -134,6 +144,15 @@ std::string typed_text(WPARAM vk, LPARAM lparam);
 void record_key(unsigned long serial, bool press, const std::string& text, KeySym keysym);
 // The keysym of a typed character beyond ASCII.
 KeySym keysym_for_char(uint32_t code_point);
+
+// The X modifier and button state from the thread's key state.
+unsigned state_mask();
+
+// Selections (x11_selections_win32.cpp): whether the event was the answer for
+// the emulation's own requestor (and so taken), and the owner's loss of the
+// Windows clipboard.
+bool take_own_answer(Window w, const XEvent& e);
+void clipboard_taken_away();
 
 // Fonts (x11_fonts_win32.cpp).
 void release_fonts();

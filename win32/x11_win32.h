@@ -375,6 +375,52 @@ struct XClientMessageEvent {
     } data;
 };
 
+struct XPropertyEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window window;
+    Atom atom;
+    Time time;
+    int state;
+};
+
+struct XSelectionClearEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window window;
+    Atom selection;
+    Time time;
+};
+
+struct XSelectionRequestEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window owner;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;
+    Time time;
+};
+
+struct XSelectionEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;
+    Time time;
+};
+
 struct XErrorEvent {
     int type;
     Display* display;
@@ -399,6 +445,10 @@ union XEvent {
     XMapEvent xmap;
     XConfigureEvent xconfigure;
     XClientMessageEvent xclient;
+    XPropertyEvent xproperty;
+    XSelectionClearEvent xselectionclear;
+    XSelectionRequestEvent xselectionrequest;
+    XSelectionEvent xselection;
     XErrorEvent xerror;
     long pad[24];
 };
@@ -694,6 +744,40 @@ int XClearArea(Display* display, Window w, int x, int y, unsigned width, unsigne
 Atom XInternAtom(Display* display, const char* name, Bool only_if_exists);
 // A malloc copy for XFree, or null.
 char* XGetAtomName(Display* display, Atom atom);
+
+// ---- Properties and selections ------------------------------------------------
+
+#define PropModeReplace 0
+#define PropModePrepend 1
+#define PropModeAppend 2
+#define AnyPropertyType 0L
+#define PropertyNewValue 0
+#define PropertyDelete 1
+
+// Properties of the process's own windows. Format 32 data is an array of long.
+int XChangeProperty(Display* display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int nelements);
+// As Xlib: the data (from malloc, for XFree, with a zero byte after it) from
+// long_offset on in 32-bit units; None as the type when there is no property.
+int XGetWindowProperty(Display* display, Window w, Atom property, long long_offset, long long_length, Bool del,
+                       Atom req_type, Atom* actual_type_return, int* actual_format_return, unsigned long* nitems_return,
+                       unsigned long* bytes_after_return, unsigned char** prop_return);
+int XDeleteProperty(Display* display, Window w, Atom property);
+
+// The selection protocol between this process's windows. CLIPBOARD is also the
+// Windows clipboard: its new owner is asked at once for UTF8_STRING on a window
+// of the emulation's own, and the text it gives becomes CF_UNICODETEXT; while
+// no window of the process owns it, XConvertSelection reads the Windows
+// clipboard (targets TARGETS, UTF8_STRING and STRING).
+int XSetSelectionOwner(Display* display, Atom selection, Window owner, Time time);
+Window XGetSelectionOwner(Display* display, Atom selection);
+int XConvertSelection(Display* display, Atom selection, Atom target, Atom property, Window requestor, Time time);
+// Queues the event for a window of the process, marked as sent.
+Status XSendEvent(Display* display, Window w, Bool propagate, long event_mask, XEvent* event);
+
+// The pointer's position on the screen and in w, and the modifier and button state.
+Bool XQueryPointer(Display* display, Window w, Window* root_return, Window* child_return, int* root_x_return,
+                   int* root_y_return, int* win_x_return, int* win_y_return, unsigned* mask_return);
 
 // ---- Events ------------------------------------------------------------------
 
