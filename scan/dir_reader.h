@@ -1,4 +1,4 @@
-// The platform's side of the walk: open a directory relative to an open parent,
+// The platform's side of the scan: open a directory relative to an open parent,
 // read it once, and name it by device and inode so that a directory met again
 // through another link can be told.
 #pragma once
@@ -33,7 +33,7 @@ bool dir_open_root(const char* path, DirHandle& d, DirId& id);
 bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id);
 // The directory's own parent as the file system sees it (after a link it may not be ours).
 bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
-// Another handle on a directory already open, for a walk that outlives the first.
+// Another handle on a directory already open, for a reader that outlives the first.
 bool dir_open_again(const DirHandle& d, DirHandle& out);
 bool dir_is_open(const DirHandle& d);
 void dir_close(DirHandle& d);

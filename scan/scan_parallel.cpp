@@ -40,7 +40,7 @@ struct Block {
 class ParallelScan {
 public:
     ParallelScan(int threads, const ScanOptions& opt)
-        : threads_(threads), walk_budget_(per_walk_budget(opt.max_open_dirs, threads)), opt_(opt) {}
+        : threads_(threads), reader_budget_(per_reader_budget(opt.max_open_dirs, threads)), opt_(opt) {}
 
     ScanTree run(const char* root) {
         ScanTree t;
@@ -64,7 +64,7 @@ public:
 
 private:
     int threads_;
-    int walk_budget_;
+    int reader_budget_;
     const ScanOptions& opt_;
     std::mutex mu_;
     std::condition_variable work_cv_, done_cv_;
@@ -72,13 +72,13 @@ private:
     std::vector<Block> blocks_;  // by task id
     int busy_ = 0;
     bool finished_ = false;
-    // Read without the lock by busy walks deciding whether to hand work over.
+    // Read without the lock by busy readers deciding whether to hand work over.
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
     ScanShared shared_;
 
     // Queued tasks hold one descriptor each, at most about one per thread.
-    static int per_walk_budget(int total, int threads) {
+    static int per_reader_budget(int total, int threads) {
         int b = (total - 2 * threads) / threads;
         return b < 4 ? 4 : b;
     }
@@ -111,7 +111,7 @@ private:
     }
 
     void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
-        SubtreeReader w(nodes, walk_budget_, shared_);
+        SubtreeReader w(nodes, reader_budget_, shared_);
         if (task.id == 0) {
             w.begin(0, task.range.parent, task.range.parent_id);
         } else {

@@ -49,7 +49,7 @@ void SubtreeReader::step() {
         dir_close(d);
         return;
     }
-    if (!shared_.claims.claim(id)) {  // entered before, or by another walk
+    if (!shared_.claims.claim(id)) {  // entered before, or by another reader
         nodes_[child].met = true;
         nodes_[child].id = id;
         dir_close(d);
@@ -137,7 +137,7 @@ bool SubtreeReader::give_away(SiblingRange& out) {
         out.parent_node = level.node;
         out.first_node = level.end_child;
         out.names.clear();
-        // This walk never visits them, so their names go with them.
+        // This reader never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
         return true;
     }

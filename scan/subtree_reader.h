@@ -1,7 +1,7 @@
 // The depth-first reader of one subtree: each directory read once, each entry
 // examined once, symbolic links followed, and at most a budget of directory
 // handles open however deep the tree goes. A directory already claimed (by
-// this walk or another) is met but not entered again, and neither is one on a
+// this reader or another) is met but not entered again, and neither is one on a
 // file system that holds no data, unless the scan's root is on that same one.
 #pragma once
 
@@ -12,16 +12,16 @@
 #include "scan/scan_progress.h"
 #include "scan/scan_tree.h"
 
-// Unread subdirectories of one directory, handed over to another walk.
+// Unread subdirectories of one directory, handed over to another reader.
 struct SiblingRange {
     DirHandle parent;  // the directory holding them, opened anew for the taker
     DirId parent_id;
-    uint32_t parent_node = 0;  // the parent's node among the giving walk's nodes
+    uint32_t parent_node = 0;  // the parent's node among the giving reader's nodes
     uint32_t first_node = 0;   // the first subdirectory's node there; the rest follow it
     std::vector<std::string> names;
 };
 
-// What every walk of one scan shares.
+// What every reader of one scan shares.
 struct ScanShared {
     DirClaims claims;
     ScanCounters counters;
@@ -47,7 +47,7 @@ public:
     bool give_away(SiblingRange& out);
 
 private:
-    // One directory on the current path of the walk.
+    // One directory on the current path of the reader.
     struct Level {
         DirHandle dir;  // may be closed to respect the descriptor budget
         DirId id;

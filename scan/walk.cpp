@@ -82,7 +82,7 @@ void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
     });
 }
 
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
     const ScanNode& root = t.nodes[0];
     if (!root.opened) return 0;
     if (tree && max_depth >= 0) tree_lines(r, t, depth, max_depth);
@@ -96,5 +96,5 @@ long long walk(Result& r, const char* path, long* files_out, int depth, int max_
     opt.progress = scan_progress_hook();
     ScanTree t = scan_parallel(path, scan_thread_count(), opt);
     scan_tree_totals(t);
-    return walk_report(r, t, files_out, depth, max_depth, tree);
+    return report_scan(r, t, files_out, depth, max_depth, tree);
 }

@@ -1,4 +1,4 @@
-// The walk as the reports see it: scan a tree, record every directory it could
+// `walk`, the scan as the reports see it: scan a tree, record every directory it could
 // open in the process-wide list, and in tree mode add the size tree's lines.
 #pragma once
 
@@ -12,7 +12,7 @@ long long walk(Result& r, const char* path, long* files_out, int depth, int max_
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
 
 // Orders sibling indices largest first, equal sizes by name in byte order:
 // the table's rule (cmp_dir), the same on every platform.
