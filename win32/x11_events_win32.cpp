@@ -368,7 +368,7 @@ int XWindowEvent(Display*, Window w, long mask, XEvent* out) {
 Status XSendEvent(Display*, Window w, Bool, long, XEvent* event) {
     Lock lock(g_mu);
     if (!event) return 0;
-    if (take_own_answer(w, *event)) return 1;
+    if (is_clipboard_requestor(w)) return 1;  // the text has come with the property
     if (!drawable_at(w)) return 0;
     XEvent e = *event;
     enqueue(e);

@@ -145,7 +145,7 @@ void answer_from_clipboard(Window requestor, Atom target, Atom property, Time ti
 
 }  // namespace
 
-bool take_own_answer(Window w, const XEvent&) { return g_clipboard_requestor && w == g_clipboard_requestor; }
+bool is_clipboard_requestor(Window w) { return g_clipboard_requestor && w == g_clipboard_requestor; }
 
 void clipboard_taken_away() {
     if (g_setting_clipboard) return;

@@ -148,10 +148,10 @@ KeySym keysym_for_char(uint32_t code_point);
 // The X modifier and button state from the thread's key state.
 unsigned state_mask();
 
-// Selections (x11_selections_win32.cpp): whether the event was the answer for
-// the emulation's own requestor (and so taken), and the owner's loss of the
-// Windows clipboard.
-bool take_own_answer(Window w, const XEvent& e);
+// Selections (x11_selections_win32.cpp): the window the emulation asks for
+// CLIPBOARD text on (an answer sent there needs no event), and the owner's
+// loss of the Windows clipboard to another program.
+bool is_clipboard_requestor(Window w);
 void clipboard_taken_away();
 
 // Fonts (x11_fonts_win32.cpp).

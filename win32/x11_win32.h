@@ -722,11 +722,15 @@ int XMapRaised(Display* display, Window w);
 int XUnmapWindow(Display* display, Window w);
 int XRaiseWindow(Display* display, Window w);
 int XMoveWindow(Display* display, Window w, int x, int y);
+// The back buffer takes the client size the frame allowed (the size hints and
+// the frame's own minimum may hold it), as ConfigureNotify reports it.
 int XResizeWindow(Display* display, Window w, unsigned width, unsigned height);
 int XMoveResizeWindow(Display* display, Window w, int x, int y, unsigned width, unsigned height);
 int XStoreName(Display* display, Window w, const char* name);
 int XSelectInput(Display* display, Window w, long event_mask);
 Status XSetWMProtocols(Display* display, Window w, Atom* protocols, int count);
+// PMinSize and PMaxSize limit the frame, for the program's resizing and the
+// user's; the other hints mean nothing to a Win32 frame.
 void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints);
 int XSetWindowBackground(Display* display, Window w, unsigned long pixel);
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* out);
@@ -740,7 +744,8 @@ int XClearArea(Display* display, Window w, int x, int y, unsigned width, unsigne
 
 // ---- Atoms -------------------------------------------------------------------
 
-// No atom is predefined: the first name interned gets 100.
+// The predefined atoms of <X11/Xatom.h> keep X's values (1 to 68) for their
+// names; every other name gets the next value from 100 on.
 Atom XInternAtom(Display* display, const char* name, Bool only_if_exists);
 // A malloc copy for XFree, or null.
 char* XGetAtomName(Display* display, Atom atom);
