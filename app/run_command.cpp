@@ -99,6 +99,7 @@ Result logic_run(const std::vector<std::string>& args) {
 
     long files = 0;
     long long total = walk(r, path.c_str(), &files, 0, depth, tree);
+    if (r.rc != kExitOk) return r;  // the scan fell short
     dirs_sort_by_size();
     if (!tree) table(r, path, total, files, top, min_size);
     return r;

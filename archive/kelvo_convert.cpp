@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "archive/child_process.h"
-#include "archive/display_name.h"
 #include "archive/file_status.h"
 #include "archive/kelvo_locate.h"
-#include "archive/output_file.h"
+#include "archive/deliver_output.h"
 #include "archive/path_text.h"
 #include "archive/refuse.h"
 #include "archive/staging_dir.h"
 #include "archive/tree_links.h"
 #include "base/dir_ops.h"
+#include "base/display_name.h"
 #include "base/exit_status.h"
 
 namespace fs = std::filesystem;

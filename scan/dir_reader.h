@@ -36,6 +36,12 @@ bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
 // Another handle on a directory already open, for a reader that outlives the first.
 bool dir_open_again(const DirHandle& d, DirHandle& out);
 bool dir_is_open(const DirHandle& d);
+// After a failed open on this thread: true when it failed for want of a free
+// descriptor (the process's or the system's), not because of the directory.
+bool dir_out_of_handles();
+// How many more descriptors this process may open now (a large number where
+// a handle holds none).
+int dir_handles_free();
 void dir_close(DirHandle& d);
 
 // Reads every entry once, from a handle fresh from one of the opens above;

@@ -1,7 +1,18 @@
 #include "scan/scan_engine.h"
 
+#include <algorithm>
+
 #include "scan/dir_reader.h"
 #include "scan/subtree_reader.h"
+
+// Left to the rest of the process while a scan runs: the window's connection,
+// the log, a screenshot file, a child's pipes.
+int scan_handle_room() {
+    int free = dir_handles_free();
+    return free - std::min(8, std::max(2, free / 4));
+}
+
+int scan_dir_budget(int wanted) { return std::max(2, std::min(wanted, scan_handle_room())); }
 
 ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanTree t;
@@ -9,11 +20,15 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     t.nodes[0].name = root;
     DirHandle d;
     DirId id;
-    if (!dir_open_root(root, d, id)) return t;
+    if (!dir_open_root(root, d, id)) {
+        t.incomplete = dir_out_of_handles();
+        if (t.incomplete) t.unopened = root;
+        return t;
+    }
     ScanShared shared;
     shared.root_dev = id.dev;
     shared.claims.claim(id);
-    SubtreeReader w(t.nodes, opt.max_open_dirs, shared);
+    SubtreeReader w(t.nodes, scan_dir_budget(opt.max_open_dirs), shared);
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {
@@ -26,5 +41,6 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
         opt.progress(shared.counters.snapshot());
     }
     if (opt.progress) opt.progress(shared.counters.snapshot());
+    note_out_of_handles(t, shared);
     return t;
 }

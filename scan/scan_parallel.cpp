@@ -17,6 +17,13 @@
 
 namespace {
 
+// Queued tasks hold one descriptor each, at most about one per thread, and a
+// reader one more than its budget while it opens the next directory.
+int per_reader_budget(int total, int threads) {
+    int b = (total - 2 * threads) / threads;
+    return b < 4 ? 4 : b;
+}
+
 // Past this many readers the scan hardly gets faster, while each one adds its
 // own buffers and stack to the peak memory.
 const int kDefaultMaxThreads = 16;
@@ -39,15 +46,21 @@ struct Block {
 
 class ParallelScan {
 public:
-    ParallelScan(int threads, const ScanOptions& opt)
-        : threads_(threads), reader_budget_(per_reader_budget(opt.max_open_dirs, threads)), opt_(opt) {}
+    ParallelScan(int threads, int total_budget, const ScanOptions& opt)
+        : threads_(threads), reader_budget_(per_reader_budget(total_budget, threads)), opt_(opt) {
+        shared_.readers = threads;
+    }
 
     ScanTree run(const char* root) {
         ScanTree t;
         t.nodes.emplace_back();
         t.nodes[0].name = root;
         Task first;
-        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
+        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) {
+            t.incomplete = dir_out_of_handles();
+            if (t.incomplete) t.unopened = root;
+            return t;
+        }
         shared_.root_dev = first.range.parent_id.dev;
         shared_.claims.claim(first.range.parent_id);
         blocks_.emplace_back();
@@ -59,6 +72,7 @@ public:
         for (std::thread& w : workers) w.join();
         t = stitch();
         settle_first_meetings(t);
+        note_out_of_handles(t, shared_);
         return t;
     }
 
@@ -76,12 +90,6 @@ private:
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
     ScanShared shared_;
-
-    // Queued tasks hold one descriptor each, at most about one per thread.
-    static int per_reader_budget(int total, int threads) {
-        int b = (total - 2 * threads) / threads;
-        return b < 4 ? 4 : b;
-    }
 
     void work() {
         for (;;) {
@@ -234,6 +242,10 @@ int scan_thread_count() {
 }
 
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
+    // Under a tight descriptor limit fewer readers, each with room enough to read its subtree.
+    int room = scan_handle_room();
+    int total = scan_dir_budget(opt.max_open_dirs);
+    while (threads > 1 && threads * (per_reader_budget(total, threads) + 2) > room) --threads;
     if (threads <= 1) return scan_sequential(root, opt);
-    return ParallelScan(threads, opt).run(root);
+    return ParallelScan(threads, total, opt).run(root);
 }

@@ -5,6 +5,9 @@
 // file system that holds no data, unless the scan's root is on that same one.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "scan/dir_claims.h"
@@ -26,7 +29,15 @@ struct ScanShared {
     DirClaims claims;
     ScanCounters counters;
     uint64_t root_dev = 0;
+    int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
+    // Set once by the first reader that could not get a descriptor at all;
+    // every reader then stops.
+    std::atomic<bool> out_of_handles{false};
+    std::mutex unopened_mu;
+    std::string unopened;
 };
+
+void note_out_of_handles(ScanTree& t, const ScanShared& shared);
 
 class SubtreeReader {
 public:
@@ -39,6 +50,8 @@ public:
     // parent and nodes[1..] hold their names, in order.
     void begin_range(SiblingRange& r);
     bool done() const { return path_.empty(); }
+    // Closes every level: the scan stops.
+    void abandon();
     // Enters or leaves one directory.
     void step();
     // Hands over half of the unread subdirectories of the shallowest level
@@ -67,6 +80,9 @@ private:
     void enter(uint32_t node, DirHandle d, DirId id);
     void leave();
     bool reopen(size_t k);
+    bool open_child(size_t level, const std::string& name, DirHandle& d, DirId& id);
+    bool shed(size_t below);
+    void give_up(const std::string& name);
     void enforce_budget(size_t keep = static_cast<size_t>(-1));
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
 };

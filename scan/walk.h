@@ -8,6 +8,8 @@
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
 // file count in *files_out (untouched when it cannot be opened). depth is the
 // root's level; tree lines list subdirectories of levels up to max_depth.
+// When descriptors ran out so that the scan fell short, nothing is recorded:
+// r gets the error line and status kExitCannot, and 0 is returned.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
