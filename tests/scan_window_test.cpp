@@ -577,6 +577,17 @@ TEST_F(ScanWindowE2E, AUtf8NameIsTypedIntoDirectoryAndScanned) {
     EXPECT_TRUE(output_is(want)) << app->out();
 }
 
+TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
+    tree.file("l1/l2/l3/l4/f", 10);
+    const std::string two = console_report({tree.root(), "--tree", "--depth", "2"});
+    ASSERT_NE(two, console_report({tree.root(), "--tree", "--depth", "3"}));  // the tree tells them apart
+    start({});
+    type(tree.root());
+    click(155, 179);  // the Tree box
+    click(95, 219);
+    EXPECT_TRUE(output_is(console_report({"--logic", "mock"}) + two)) << app->out();
+}
+
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {
     tree.file("caf\xc3\xa9/d.bin", 700);
     start({});
