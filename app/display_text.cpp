@@ -1,10 +1,22 @@
 #include "app/display_text.h"
 
+#include "widgets/utf8_text.h"
+
 std::string sanitize_display(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if (b != '\t' && b != '\n' && (b < 32 || b > 126)) c = '?';
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        xf::Utf8Char c = xf::utf8_at(s, i);
+        if (c.valid && c.code_point == '\n') {
+            out += "\\n";
+        } else if (c.valid && c.code_point == '\t') {
+            out += "\\t";
+        } else if (!c.valid || xf::is_control(c.code_point)) {
+            out.append(static_cast<size_t>(c.bytes), '?');
+        } else {
+            out.append(s, i, static_cast<size_t>(c.bytes));
+        }
+        i += static_cast<size_t>(c.bytes);
     }
     return out;
 }

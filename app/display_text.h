@@ -3,7 +3,9 @@
 
 #include <string>
 
-// Tabs, line feeds and printable ASCII stay; every other byte (carriage
-// returns and every byte of 128 or more included) becomes '?'. The result
-// is as long as s.
+// One line as the window shows it: UTF-8 characters stay as they are; a tab
+// or line feed (inside a name) becomes the two characters "\t" or "\n", so
+// that a line of the report stays one line; every other control character
+// (carriage return and DEL included) and every byte that is not part of a
+// valid UTF-8 character becomes '?', one per byte.
 std::string sanitize_display(const std::string& s);

@@ -1,12 +1,14 @@
-// What the scan window's buttons do, and how a command's outcome is shown.
+// What the scan window's buttons and keys do, and how a report is shown.
 #pragma once
 
 #include <string>
 
 #include "scan/result.h"
 
-// The Scan action: the form's fields (or their defaults) as a run command.
-// While the scan runs, the status line shows how far it has got.
+// The Scan action: the Directory exactly as typed (empty: ".") with the
+// other fields (or their defaults) as the run command's options. The scan
+// runs while the window stays responsive and can be stopped; a directory
+// inside the tree in memory is scanned again in its place.
 void run_gui_action();
 
 // Echoes r to the console and shows it in the view, the status line and
@@ -18,3 +20,26 @@ void show_mock(const char* status);
 
 // The Run selftest action.
 void run_selftest_action();
+
+// The directory of a line of the view (empty when the line names none).
+std::string line_directory(int line);
+
+// Shows the report of the directory of line `line` from the tree in memory,
+// without reading the disk; nothing when the line names no directory.
+void open_line(int line);
+// The parent of the report shown: from the tree while inside the scanned
+// root, else scanned afresh.
+void go_up();
+// Back and forward through the reports shown.
+void go_back();
+void go_forward();
+
+// The directory of the view's current line, or the report's own when that
+// line names none; empty before any report.
+std::string current_directory();
+// Copies current_directory() for other clients (Ctrl+C, "Copy path").
+void copy_current_directory(unsigned long time);
+// Opens it in the file manager (Ctrl+O, "Open").
+void open_current_directory();
+// What an opener's exit status means, in the status line.
+void show_opener_status(int status);

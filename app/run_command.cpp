@@ -1,5 +1,6 @@
 #include "app/run_command.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "scan/dir_list.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
+#include "scan/scan_parallel.h"
 #include "scan/walk.h"
 #include "base/exit_status.h"
 
@@ -29,17 +31,23 @@ const char* const kHelp[] = {
     "  --verbose / --quiet    common-option diagnostics",
 };
 
-void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size) {
+void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
+           ReportLines* lines) {
     char size[32];
     human(total, size);
     r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files, ndirs));
     r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
+    if (lines) {
+        lines->add(std::string(), 0.0);
+        lines->add(std::string(), 0.0);
+    }
     if (ndirs == 0 || top <= 0) return;
     int shown = 0;
     for (size_t i = 0; i < ndirs && shown < top; ++i) {
         if (dirs[i].bytes < min_size) continue;
         human(dirs[i].bytes, size);
         r.out.push_back(fmt("%10s %8ld  %s", size, dirs[i].files, dirs[i].path));
+        if (lines) lines->add(dirs[i].path, total > 0 ? static_cast<double>(dirs[i].bytes) / total : 0.0);
         ++shown;
     }
 }
@@ -63,44 +71,108 @@ int64_t parse_size(const char* s) {
     return static_cast<int64_t>(n) * unit;
 }
 
-Result logic_run(const std::vector<std::string>& args) {
+bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
     std::vector<std::string> a = args;
-    Result r;
-    if (console_precheck_logic(a, r)) return r;
+    if (console_precheck_logic(a, r)) return true;
     dirs_clear();
-
-    std::string path = ".";
-    int top = 10, depth = 2, tree = 0;
-    int64_t min_size = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& s = a[i];
         bool has_value = i + 1 < a.size();
         if (s == "--help" || s == "-h") {
             for (const char* l : kHelp) r.out.push_back(l);
-            return r;
+            return true;
         } else if (s == "--selftest") {
-            return selftest_result();
+            r = selftest_result();
+            return true;
         } else if (s == "-n" && has_value) {
-            top = std::atoi(a[++i].c_str());
+            o.top = std::atoi(a[++i].c_str());
         } else if (s == "--tree") {
-            tree = 1;
+            o.tree = 1;
         } else if (s == "--depth" && has_value) {
-            depth = std::atoi(a[++i].c_str());
+            o.depth = std::atoi(a[++i].c_str());
         } else if (s == "--min-size" && has_value) {
-            min_size = parse_size(a[++i].c_str());
+            o.min_size = parse_size(a[++i].c_str());
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
-            return r;
+            return true;
         } else {
-            path = s;
+            o.path = s;
         }
     }
+    return false;
+}
 
+// The table as table() makes it from the sorted list, straight from the
+// tree: only the rows shown get a path, so a report of a huge tree is quick.
+void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
+                     ReportLines* lines) {
+    std::vector<uint32_t> opened;
+    if (t.nodes[node].opened) opened.push_back(node);
+    for (size_t k = 0; k < opened.size(); ++k) {
+        const ScanNode& n = t.nodes[opened[k]];
+        for (uint32_t c = n.first_child; c < n.first_child + n.nchildren; ++c)
+            if (t.nodes[c].opened) opened.push_back(c);
+    }
+    const long long total = opened.empty() ? 0 : t.nodes[node].bytes;
+    const long files = opened.empty() ? 0 : t.nodes[node].files;
+    char size[32];
+    human(total, size);
+    r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files,
+                        opened.size()));
+    r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
+    if (lines) {
+        lines->add(std::string(), 0.0);
+        lines->add(std::string(), 0.0);
+    }
+    if (opened.empty() || o.top <= 0) return;
+    auto path_of = [&](uint32_t i) {
+        std::vector<uint32_t> up;
+        for (; i != node; i = t.nodes[i].parent) up.push_back(i);
+        std::string p = path;
+        for (size_t k = up.size(); k-- > 0;) p += "/" + t.nodes[up[k]].name;
+        return p;
+    };
+    std::vector<uint32_t> rows;
+    for (uint32_t i : opened)
+        if (t.nodes[i].bytes >= o.min_size) rows.push_back(i);
+    const size_t shown = std::min(rows.size(), static_cast<size_t>(o.top));
+    // cmp_dir's order: larger first, equal sizes by path in byte order.
+    std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end(),
+                      [&](uint32_t a, uint32_t b) {
+                          const int64_t x = t.nodes[a].bytes, y = t.nodes[b].bytes;
+                          return x != y ? x > y : path_of(a) < path_of(b);
+                      });
+    for (size_t k = 0; k < shown; ++k) {
+        const ScanNode& n = t.nodes[rows[k]];
+        const std::string p = path_of(rows[k]);
+        human(n.bytes, size);
+        r.out.push_back(fmt("%10s %8ld  %s", size, n.files, p.c_str()));
+        if (lines) lines->add(p, total > 0 ? static_cast<double>(n.bytes) / total : 0.0);
+    }
+}
+
+void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
+                ReportLines* lines) {
+    if (!o.tree && !o.fill_dir_list && !t.incomplete) {
+        table_from_tree(r, t, node, path, o, lines);
+        return;
+    }
+    dirs_clear();
     long files = 0;
-    long long total = walk(r, path.c_str(), &files, 0, depth, tree);
-    if (r.rc != kExitOk) return r;  // the scan fell short
+    long long total = report_scan(r, t, node, path, &files, 0, o.depth, o.tree, lines);
+    if (r.rc != kExitOk) return;  // the scan fell short
     dirs_sort_by_size();
-    if (!tree) table(r, path, total, files, top, min_size);
+    if (!o.tree) table(r, path, total, files, o.top, o.min_size, lines);
+}
+
+Result logic_run(const std::vector<std::string>& args) {
+    Result r;
+    RunOptions o;
+    if (run_parse(args, o, r)) return r;
+    ScanOptions scan;
+    scan.progress = scan_progress_hook();
+    ScanTree t = scan_totalled(o.path.c_str(), scan_thread_count(), scan);
+    run_report(r, t, 0, o.path, o);
     return r;
 }

@@ -6,8 +6,34 @@
 #include <vector>
 
 #include "scan/result.h"
+#include "scan/scan_tree.h"
+#include "scan/walk.h"
 
 Result logic_run(const std::vector<std::string>& args);
+
+// The run command's choices, as its options set them.
+struct RunOptions {
+    std::string path = ".";
+    int top = 10;
+    int depth = 2;
+    int tree = 0;
+    int64_t min_size = 0;
+    // The console keeps every directory of the report in the process-wide
+    // list; the window wants only the rows, found without that list.
+    bool fill_dir_list = true;
+};
+
+// The console check and the option parsing of logic_run: false with the
+// choices in o, or true when r already is the command's whole outcome (help,
+// the self-test, an unknown or rejected option).
+bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r);
+
+// Appends to r the report logic_run prints for the directory at node of the
+// totalled t, named path, and refills the directory list with that subtree.
+// With lines, each line appended gets its directory and bar share there (a
+// table row: of the top directory's bytes).
+void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
+                ReportLines* lines = nullptr);
 
 // "10M" -> 10485760: a leading integer and an optional K, M or G (any case).
 int64_t parse_size(const char* s);

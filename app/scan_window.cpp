@@ -5,21 +5,29 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 #include "app/app_state.h"
 #include "app/gui_actions.h"
+#include "app/window_clipboard.h"
+#include "app/window_opener.h"
 #include "base/exit_status.h"
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
+#include "widgets/control_metrics.h"
+#include "widgets/painted_area.h"
+#include "widgets/popup_menu.h"
+#include "widgets/utf8_text.h"
 #include "widgets/retained_scene.h"
 
 GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_label;
 GtkLabel *g_status_label, *g_summary_label;
 GtkEntry *g_dir_entry, *g_top_entry, *g_minsize_entry, *g_depth_entry;
 GtkCheckButton* g_tree_check;
-GtkButton *g_scan_button, *g_selftest_button, *g_mock_button;
+GtkButton *g_scan_button, *g_selftest_button, *g_mock_button, *g_up_button;
 GtkTextView* g_view;
 GtkEntry* g_focused_entry;
 
@@ -30,12 +38,12 @@ const long kEventMask = 0x2804D;
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
+bool g_close_asked = false;  // the window was closed while work ran
+GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
+Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
+// How often the window looks at its events while work runs.
+const std::chrono::milliseconds kBusyPoll(10);
 unsigned long g_background = 0;  // what XClearWindow paints
-
-// The form's entries and the button row, in layout order: the order in
-// which they are offered events.
-GtkEntry* g_entries[4];
-GtkButton* g_buttons[3];
 
 const char* const kSampleText =
     "The quick brown fox jumps over the lazy dog.\nPack my box with five dozen liquor jugs.\n\n"
@@ -70,50 +78,146 @@ void register_styles(SStyle_Manager& styles) {
     styles.set_current("default");
 }
 
-void create_widgets() {
-    g_dir_label = make_label("Directory:", 20, 17, 115, 22);
-    g_top_label = make_label("Top N:", 20, 55, 115, 22);
-    g_minsize_label = make_label("Min size:", 20, 93, 115, 22);
-    g_depth_label = make_label("Depth:", 20, 131, 115, 22);
-    g_tree_label = make_label("Tree:", 20, 168, 115, 22);
-    g_dir_entry = make_entry("directory to scan (empty = .)", 12);
-    g_top_entry = make_entry("directories to list (empty = 10)", 50);
-    g_minsize_entry = make_entry("skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88);
-    g_depth_entry = make_entry("tree depth (empty = 2)", 126);
+// The form, row by row in drawing order: the order in which the controls
+// are created, drawn and offered events. Rectangles as corners.
+enum class Kind { kLabel, kEntry, kCheck, kButton, kView };
 
-    g_tree_check = new GtkCheckButton;
-    attach_to_window(*g_tree_check);
-    g_tree_check->x0 = 145;
-    g_tree_check->y0 = 164;
-    g_tree_check->x1 = 565;
-    g_tree_check->y1 = 194;
-    g_tree_check->label = "Tree view (--tree, uses Depth)";
-    if (g_theme) g_tree_check->box_color = palette(kQlSurface);
-    g_tree_check->checked = true;
-    g_tree_check->set_checked(false);
+// How a row follows a window larger than the form: its right edge with the
+// width, its bottom edge with the height, or the whole row down with it.
+enum Stretch : unsigned { kFixed = 0, kWide = 1, kTall = 2, kDown = 4 };
 
-    g_scan_button = make_button("Scan", 20, 150);
-    g_selftest_button = make_button("Run selftest", 180, 180);
-    g_mock_button = make_button("Show example data", 370, 210);
-    g_status_label = make_label("", 20, 246, 720, 22);
+struct Control {
+    Kind kind;
+    void* global;      // the named global (a pointer to the widget's type) this row fills
+    const char* text;  // a label's or button's text, an entry's placeholder
+    int x0, y0, x1, y1;  // at the form's size, kFormWidth x kFormHeight
+    bool cleared;      // a line whose old text the redraw wipes first
+    unsigned stretch = kFixed;
+};
 
-    g_view = new GtkTextView;
-    attach_to_window(*g_view);
-    g_view->x0 = 20;
-    g_view->y0 = 274;
-    g_view->x1 = 740;
-    g_view->y1 = 512;
-    g_view->text = kSampleText;
-    g_view->editable = false;
-    if (g_theme) g_view->bg_color = palette(kQlSurface);
+// The form's size: the default window size and the smallest the window may get.
+const int kFormWidth = 760, kFormHeight = 560;
 
-    g_summary_label = make_label("", 20, 520, 720, 22);
-
-    GtkEntry* entries[4] = {g_dir_entry, g_top_entry, g_minsize_entry, g_depth_entry};
-    std::copy(entries, entries + 4, g_entries);
-    GtkButton* buttons[3] = {g_scan_button, g_selftest_button, g_mock_button};
-    std::copy(buttons, buttons + 3, g_buttons);
+Control label_row(GtkLabel** g, const char* text, int x0, int y0, int x1, int y1) {
+    return Control{Kind::kLabel, g, text, x0, y0, x1, y1, false, kFixed};
 }
+// A status or summary line, as wide as the window.
+Control line_row(GtkLabel** g, int y0, unsigned stretch) {
+    return Control{Kind::kLabel, g, "", 20, y0, 740, y0 + 22, true, kWide | stretch};
+}
+Control entry_row(GtkEntry** g, const char* placeholder, int y0) {
+    return Control{Kind::kEntry, g, placeholder, 145, y0, 740, y0 + 32, false, kWide};
+}
+Control button_row(GtkButton** g, const char* text, int x0, int x1) {
+    return Control{Kind::kButton, g, text, x0, 202, x1, 236, false, kFixed};
+}
+
+const Control kForm[] = {
+    label_row(&g_dir_label, "Directory:", 20, 17, 135, 39),
+    label_row(&g_top_label, "Top N:", 20, 55, 135, 77),
+    label_row(&g_minsize_label, "Min size:", 20, 93, 135, 115),
+    label_row(&g_depth_label, "Depth:", 20, 131, 135, 153),
+    label_row(&g_tree_label, "Tree:", 20, 168, 135, 190),
+    entry_row(&g_dir_entry, "directory to scan (empty = .)", 12),
+    entry_row(&g_top_entry, "directories to list (empty = 10)", 50),
+    entry_row(&g_minsize_entry, "skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88),
+    entry_row(&g_depth_entry, "tree depth (empty = 2)", 126),
+    Control{Kind::kCheck, &g_tree_check, "Tree view (--tree, uses Depth)", 145, 164, 565, 194, false, kFixed},
+    button_row(&g_scan_button, "Scan", 20, 170),
+    button_row(&g_selftest_button, "Run selftest", 180, 360),
+    button_row(&g_mock_button, "Show example data", 370, 580),
+    button_row(&g_up_button, "Up", 590, 740),
+    line_row(&g_status_label, 246, kFixed),
+    Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false, kWide | kTall},
+    line_row(&g_summary_label, 520, kDown),
+};
+
+// Calls f with the widget of row c, as its own type.
+template <class F>
+auto visit(const Control& c, F&& f) {
+    switch (c.kind) {
+    case Kind::kLabel:
+        return f(**static_cast<GtkLabel**>(c.global));
+    case Kind::kEntry:
+        return f(**static_cast<GtkEntry**>(c.global));
+    case Kind::kCheck:
+        return f(**static_cast<GtkCheckButton**>(c.global));
+    case Kind::kButton:
+        return f(**static_cast<GtkButton**>(c.global));
+    case Kind::kView:
+        break;
+    }
+    return f(**static_cast<GtkTextView**>(c.global));
+}
+
+int g_width = kFormWidth, g_height = kFormHeight;  // the window's size as last seen
+
+// Where row c lies in the window as it is now: never smaller than the form.
+template <class W>
+void place(W& w, const Control& c) {
+    const int dx = std::max(0, g_width - kFormWidth), dy = std::max(0, g_height - kFormHeight);
+    w.x0 = c.x0;
+    w.y0 = c.y0 + (c.stretch & kDown ? dy : 0);
+    w.x1 = c.x1 + (c.stretch & kWide ? dx : 0);
+    w.y1 = c.y1 + (c.stretch & (kTall | kDown) ? dy : 0);
+}
+
+void lay_out(int width, int height) {
+    g_width = width;
+    g_height = height;
+    for (const Control& c : kForm) visit(c, [&](auto& w) { place(w, c); });
+}
+
+void set_up(GtkLabel& l, const Control& c) { l.label = c.text; }
+void set_up(GtkEntry& e, const Control& c) {
+    e.placeholder = c.text;
+    e.set_text("");
+}
+void set_up(GtkButton& b, const Control& c) { b.label = c.text; }
+void set_up(GtkCheckButton& b, const Control& c) {
+    b.label = c.text;
+    if (g_theme) b.box_color = palette(kQlSurface);
+    b.checked = true;
+    b.set_checked(false);
+}
+void set_up(GtkTextView& v, const Control& c) {
+    v.text = c.text;
+    v.editable = false;
+    if (g_theme) v.bg_color = palette(kQlSurface);
+}
+
+void create_widgets() {
+    for (const Control& c : kForm) {
+        switch (c.kind) {
+        case Kind::kLabel:
+            *static_cast<GtkLabel**>(c.global) = new GtkLabel;
+            break;
+        case Kind::kEntry:
+            *static_cast<GtkEntry**>(c.global) = new GtkEntry;
+            break;
+        case Kind::kCheck:
+            *static_cast<GtkCheckButton**>(c.global) = new GtkCheckButton;
+            break;
+        case Kind::kButton:
+            *static_cast<GtkButton**>(c.global) = new GtkButton;
+            break;
+        case Kind::kView:
+            *static_cast<GtkTextView**>(c.global) = new GtkTextView;
+            break;
+        }
+        visit(c, [&](auto& w) {
+            attach_to_window(w);
+            place(w, c);
+            set_up(w, c);
+        });
+    }
+}
+
+template <class W>
+void set_focused(W& w, bool on) {
+    w.focused = on;
+}
+void set_focused(GtkLabel&, bool) {}
 
 void install_actions() {
     g_scan_button->on_click = [] {
@@ -128,76 +232,227 @@ void install_actions() {
         show_mock("mock data");
         draw_all();
     };
+    g_up_button->on_click = [] {
+        go_up();
+        draw_all();
+    };
     g_dir_entry->on_activate = g_scan_button->on_click;
+    g_view->on_activate = [](int line) { open_line(line); };
+    g_menu = new GtkMenu;
+    attach_to_window(*g_menu);
+    g_menu->items = {"Copy path", "Open"};
+    g_menu->on_choose = [](int item) {
+        if (item == 0) copy_current_directory(g_last_time);
+        if (item == 1) open_current_directory();
+    };
+    g_view->on_context = [](int, int x, int y) {
+        XWindowAttributes wa;
+        if (XGetWindowAttributes(g_display, g_window, &wa)) g_menu->popup(x, y, wa.width, wa.height);
+    };
 }
 
-bool key_press(XKeyEvent& ev) {
-    char text[32] = {0};
-    KeySym keysym = 0;
-    int n = XLookupString(&ev, text, 31, &keysym, nullptr);
-    text[n > 0 && n < 32 ? n : 0] = '\0';
-    if (g_focused_entry && g_focused_entry->on_key(keysym, text)) return true;
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_key(keysym, text)) return true;
-    if (g_tree_check->on_key(keysym, text)) return true;
-    return g_view->on_key(keysym, text);
+int row_of(const void* global) {
+    for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i)
+        if (kForm[i].global == global) return i;
+    return -1;
 }
 
-// Which entry a press in its row focuses, whatever the press hits. The
-// entry that had the keys loses its focus ring and cursor, so that only the
-// field that takes typing shows them.
-void focus_row(int x, int y) {
-    if (x < 145 || x > 739) return;
-    const int tops[4] = {12, 50, 88, 126};
-    for (int i = 0; i < 4; ++i) {
-        if (y < tops[i] || y > tops[i] + 31) continue;
-        if (g_focused_entry && g_focused_entry != g_entries[i]) g_focused_entry->focused = false;
-        g_focused_entry = g_entries[i];
+// The control that has the keys: an index into kForm, or -1.
+int g_focus = -1;
+
+bool focusable(const Control& c) { return c.kind != Kind::kLabel; }
+
+// Gives row i the keys: only it shows a focus ring (and a field its cursor).
+void set_focus(int i) {
+    g_focus = i;
+    g_focused_entry = nullptr;
+    for (int k = 0; k < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++k) {
+        const Control& c = kForm[k];
+        if (!focusable(c)) continue;
+        visit(c, [&](auto& w) { set_focused(w, k == i); });
+        if (k == i && c.kind == Kind::kEntry) g_focused_entry = *static_cast<GtkEntry**>(c.global);
     }
 }
 
-bool button_press(const XButtonEvent& ev) {
-    int x = ev.x, y = ev.y;
-    focus_row(x, y);
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->on_button_press(x, y, ev.button)) return true;
-    if (g_tree_check->on_button_press(x, y, ev.button)) return true;
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_button_press(x, y, ev.button)) return true;
-    return g_view->on_button_press(x, y, ev.button);
+// Tab and Shift+Tab: the next or previous control in the table's order.
+void cycle_focus(int step) {
+    const int n = static_cast<int>(sizeof kForm / sizeof kForm[0]);
+    int i = g_focus;
+    for (int tries = 0; tries < n; ++tries) {
+        i = ((i < 0 ? (step > 0 ? -1 : 0) : i) + step + n) % n;
+        if (focusable(kForm[i])) break;
+    }
+    set_focus(i);
 }
 
+// What a row's widget does with an event; labels take none.
+bool offer_key(GtkLabel&, KeySym, const char*) { return false; }
+template <class W>
+bool offer_key(W& w, KeySym keysym, const char* text) {
+    return w.on_key(keysym, text);
+}
+bool offer_press(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_press(GtkTextView& v, const XButtonEvent& ev) { return v.on_button_press(ev.x, ev.y, ev.button, ev.time); }
+template <class W>
+bool offer_press(W& w, const XButtonEvent& ev) {
+    return w.on_button_press(ev.x, ev.y, ev.button);
+}
+bool offer_release(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_release(GtkTextView&, const XButtonEvent&) { return false; }
+bool offer_release(GtkButton& b, const XButtonEvent& ev) { return b.on_button_release(ev.x, ev.y, ev.button); }
+bool offer_release(GtkCheckButton& b, const XButtonEvent& ev) {
+    return b.pressed && b.on_button_release(ev.x, ev.y, ev.button);
+}
+bool offer_release(GtkEntry& e, const XButtonEvent& ev) {
+    return ev.button == 1 && e.on_button_release(ev.x, ev.y, ev.button);
+}
+
+// Keys that act on the report whichever control has the focus.
+bool window_key(KeySym keysym, unsigned state) {
+    const bool alt = state & Mod1Mask;
+    const bool ctrl = state & ControlMask;
+    // Latin-1 keysyms are their characters.
+    if (ctrl && (keysym == 'c' || keysym == 'C')) {
+        copy_current_directory(g_last_time);
+        return true;
+    }
+    if (ctrl && (keysym == 'o' || keysym == 'O')) {
+        open_current_directory();
+        return true;
+    }
+    if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
+        cycle_focus(keysym == XK_ISO_Left_Tab || (state & ShiftMask) ? -1 : 1);
+        return true;
+    }
+    if (alt && (keysym == XK_Left)) {
+        go_back();
+        return true;
+    }
+    if (alt && (keysym == XK_Right)) {
+        go_forward();
+        return true;
+    }
+    if (alt && (keysym == XK_Up)) {
+        go_up();
+        return true;
+    }
+    return false;
+}
+
+bool key_press(XKeyEvent& ev) {
+    char lookup[32] = {0};
+    KeySym keysym = 0;
+    int n = XLookupString(&ev, lookup, 31, &keysym, nullptr);
+    lookup[n > 0 && n < 32 ? n : 0] = '\0';
+    g_last_time = ev.time;
+    if (g_menu->open) return g_menu->on_key(keysym, lookup);
+    if (window_key(keysym, ev.state)) return true;
+    if (g_focus < 0) return false;
+    const Control& c = kForm[g_focus];
+    if (c.kind == Kind::kView && keysym == XK_BackSpace) {
+        go_up();
+        return true;
+    }
+    const std::string text = xf::keysym_utf8(keysym, lookup);
+    return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str()); });
+}
+
+template <class W>
+bool within(const W& w, int x, int y) {
+    return x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1;
+}
+
+// A press anywhere on a field, its edges included, gives it the keys; a
+// press taken by another control gives that one the keys.
+bool button_press(const XButtonEvent& ev) {
+    g_last_time = ev.time;
+    if (g_menu->open) return g_menu->on_button_press(ev.x, ev.y, ev.button);
+    for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i) {
+        const Control& c = kForm[i];
+        const bool on_field =
+            c.kind == Kind::kEntry && within(**static_cast<GtkEntry**>(c.global), ev.x, ev.y);
+        const int before = g_focus;
+        if (on_field && ev.button == 1) set_focus(i);
+        if (visit(c, [&](auto& w) { return offer_press(w, ev); })) {
+            // A handler may have moved the focus on (a double click opening a directory).
+            if (ev.button == 1 && g_focus == before) set_focus(i);
+            return true;
+        }
+        if (on_field && ev.button == 1) return true;
+    }
+    return false;
+}
+
+// A press on the check box ends at the box: the release goes nowhere else.
 bool button_release(const XButtonEvent& ev) {
-    for (int i = 0; i < 3; ++i)
-        if (g_buttons[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
-    if (g_tree_check->pressed) return g_tree_check->on_button_release(ev.x, ev.y, ev.button);
-    if (ev.button != 1) return false;
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->on_button_release(ev.x, ev.y, ev.button)) return true;
+    for (const Control& c : kForm) {
+        if (c.kind == Kind::kCheck && (*static_cast<GtkCheckButton**>(c.global))->pressed)
+            return (*static_cast<GtkCheckButton**>(c.global))->on_button_release(ev.x, ev.y, ev.button);
+        if (visit(c, [&](auto& w) { return offer_release(w, ev); })) return true;
+    }
     return false;
 }
 
 bool motion(const XMotionEvent& ev) {
-    for (int i = 0; i < 4; ++i)
-        if (g_entries[i]->dragging && g_entries[i]->on_motion(ev.x, ev.y)) return true;
+    if (g_menu->open) return g_menu->on_motion(ev.x, ev.y);
+    for (const Control& c : kForm) {
+        if (c.kind != Kind::kEntry) continue;
+        GtkEntry* e = *static_cast<GtkEntry**>(c.global);
+        if (e->dragging && e->on_motion(ev.x, ev.y)) return true;
+    }
     return false;
 }
 
-// The server painted w's box, or around it its focus ring: the cards after
-// it must not take those pixels for known. A row of the window for the check
-// box, whose label is not cut to its box.
+// The window got another size: the rows that stretch follow it.
+bool resized(const XConfigureEvent& e) {
+    if (e.window != g_window || (e.width == g_width && e.height == g_height)) return false;
+    lay_out(e.width, e.height);
+    return true;
+}
+
+bool is_close(const XEvent& ev) {
+    return ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete;
+}
+
+void answer_expose(const XExposeEvent& e) {
+    if (!xf::retained_present(g_display, g_window, e.x, e.y, e.width, e.height)) draw_all();
+}
+
+// While work runs: what a user may still do with the window.
+void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
+    if (ev.type == Expose) answer_expose(ev.xexpose);
+    if (ev.type == ConfigureNotify && resized(ev.xconfigure)) draw_all();
+    if (ev.type == SelectionRequest) clipboard_answer(g_display, ev.xselectionrequest);
+    if (is_close(ev)) {
+        g_close_asked = true;
+        stop = true;
+    }
+    if (ev.type == KeyPress) {
+        XKeyEvent key = ev.xkey;
+        KeySym keysym = 0;
+        char text[32];
+        XLookupString(&key, text, sizeof text - 1, &keysym, nullptr);
+        if (keysym == XK_Escape) stop = true;
+    }
+    if (ev.type == ButtonPress && ev.xbutton.button == 1) {
+        const GtkButton& b = *g_scan_button;
+        if (xf::control_hit(ev.xbutton.x, ev.xbutton.y, b.x0, b.y0, b.x1, b.y1)) stop = true;
+    }
+}
+
+int close_window() {
+    opener_display_closing();
+    ql_common_display_closing();  // a capture still due must not meet a closed display
+    XCloseDisplay(g_display);
+    delete g_styles;
+    g_styles = nullptr;
+    return kExitOk;
+}
+
 template <class W>
-void painted(const W& w, int ring) {
-    xf::card_backdrop_forget(w.x0 - ring, w.y0 - ring, w.x1 + ring, w.y1 + ring);
-}
-
-void painted_row(const GtkCheckButton& c) {
-    xf::card_backdrop_forget(0, c.y0 - 2, 1 << 30, c.y1 + 2);
-}
-
-void clear_line(const GtkLabel& l) {
-    XClearArea(g_display, g_window, l.x0, l.y0, static_cast<unsigned>(l.x1 - l.x0),
-               static_cast<unsigned>(l.y1 - l.y0), False);
+void clear_box(const W& w) {
+    XClearArea(g_display, g_window, w.x0, w.y0, static_cast<unsigned>(w.x1 - w.x0), static_cast<unsigned>(w.y1 - w.y0),
+               False);
 }
 
 }  // namespace
@@ -205,30 +460,17 @@ void clear_line(const GtkLabel& l) {
 void draw_all() {
     XClearWindow(g_display, g_window);
     // The cards blend over a copy of the frame kept here rather than over
-    // pixels read back from the server.
+    // pixels read back from the server; what else a widget paints is forgotten.
     xf::card_backdrop_begin(g_display, g_window, g_background);
-    for (GtkLabel* l : {g_dir_label, g_top_label, g_minsize_label, g_depth_label, g_tree_label}) {
-        l->draw();
-        painted(*l, 1);
+    for (const Control& c : kForm) {
+        visit(c, [&](auto& w) {
+            if (c.cleared) clear_box(w);
+            w.draw();
+            xf::PaintedArea a = xf::painted_area(w);
+            xf::card_backdrop_forget(a.x0, a.y0, a.x1, a.y1);
+        });
     }
-    for (int i = 0; i < 4; ++i) {
-        g_entries[i]->draw();
-        painted(*g_entries[i], 2);
-    }
-    g_tree_check->draw();
-    painted_row(*g_tree_check);
-    for (int i = 0; i < 3; ++i) {
-        g_buttons[i]->draw();
-        painted(*g_buttons[i], 2);
-    }
-    clear_line(*g_status_label);
-    g_status_label->draw();
-    painted(*g_status_label, 1);
-    g_view->draw();
-    painted(*g_view, 2);
-    clear_line(*g_summary_label);
-    g_summary_label->draw();
-    painted(*g_summary_label, 1);
+    if (g_menu && g_menu->open) g_menu->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
     xf::retained_capture(g_display, g_window);
@@ -272,16 +514,44 @@ bool gui_open() {
     g_styles->gc = g_gc;
     register_styles(*g_styles);
 
+    // The form is the smallest the window may get; a larger one stretches it.
+    XSizeHints hints = {};
+    hints.flags = PMinSize;
+    hints.min_width = kFormWidth;
+    hints.min_height = kFormHeight;
+    XSetWMNormalHints(g_display, g_window, &hints);
+    g_width = static_cast<int>(width);
+    g_height = static_cast<int>(height);
     create_widgets();
     install_actions();
     show_mock("mock data (launch)");
+    set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
     draw_all();
     return true;
+}
+
+void gui_run_busy(const std::function<void()>& work, std::atomic<bool>& stop, const std::function<void()>& tick) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        while (XPending(g_display)) {
+            XEvent ev;
+            XNextEvent(g_display, &ev);
+            busy_event(ev, stop);
+        }
+        tick();
+        std::this_thread::sleep_for(kBusyPoll);
+    }
+    worker.join();
 }
 
 int gui_event_loop() {
     XEvent ev;
     while (true) {
+        if (g_close_asked) return close_window();
         XNextEvent(g_display, &ev);
         bool changed = false;
         switch (ev.type) {
@@ -298,17 +568,22 @@ int gui_event_loop() {
             changed = motion(ev.xmotion);
             break;
         case Expose:
-            changed = !xf::retained_present(g_display, g_window, ev.xexpose.x, ev.xexpose.y, ev.xexpose.width,
-                                            ev.xexpose.height);
+            answer_expose(ev.xexpose);
             break;
-        case ClientMessage:
-            if (static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete) {
-                ql_common_display_closing();  // a capture still due must not meet a closed display
-                XCloseDisplay(g_display);
-                delete g_styles;
-                g_styles = nullptr;
-                return kExitOk;
+        case ClientMessage: {
+            int status = 0;
+            if (is_close(ev)) return close_window();
+            if (opener_ended(ev.xclient, status)) {
+                show_opener_status(status);
+                changed = true;
             }
+            break;
+        }
+        case SelectionRequest:
+            clipboard_answer(g_display, ev.xselectionrequest);
+            break;
+        case ConfigureNotify:
+            changed = resized(ev.xconfigure);
             break;
         default:
             break;

@@ -2,6 +2,9 @@
 // a form, three buttons, a status line, the report view and a summary line.
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 // Opens the window and runs it until the window manager closes it: 0, or
 // 1 when the display cannot be opened.
 int gui_main();
@@ -15,3 +18,10 @@ int gui_event_loop();
 
 // Repaints the whole window and keeps the frame for later Expose events.
 void draw_all();
+
+// Runs work on another thread while the window answers Expose and close:
+// Escape or a press on Scan sets stop, closing the window sets it too and
+// ends the loop once work is back; any other input meanwhile is dropped, so
+// nothing queues up behind the work. tick runs on this thread every few
+// milliseconds. work must not touch the widgets.
+void gui_run_busy(const std::function<void()>& work, std::atomic<bool>& stop, const std::function<void()>& tick);

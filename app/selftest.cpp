@@ -7,6 +7,7 @@
 
 #include "scan/dir_list.h"
 #include "app/run_command.h"
+#include "scan/scan_parallel.h"
 #include "scan/text_format.h"
 #include "scan/walk.h"
 #include "base/dir_ops.h"
@@ -85,7 +86,11 @@ Result mock_result() {
     for (const char* d : kDirs) make_dir(tmp + "/" + d, 0755);
     for (const auto& f : kFiles) write_filled_file(tmp + "/" + f.path, f.size);
 
-    Result r = logic_run({tmp});
+    // The report logic_run({tmp}) gives, read by one reader on this thread: a
+    // tree of five directories needs no pool of readers before the first frame.
+    Result r;
+    RunOptions o;
+    if (!run_parse({tmp}, o, r)) run_report(r, scan_totalled(tmp.c_str(), 1), 0, tmp, o);
     for (std::string& line : r.out) {
         for (size_t at = line.find(tmp); at != std::string::npos; at = line.find(tmp))
             line.replace(at, tmp.size(), "example");

@@ -5,6 +5,13 @@
 #include "scan/dir_reader.h"
 #include "scan/subtree_reader.h"
 
+ScanTree stopped_scan(const char* root) {
+    ScanTree t;
+    t.nodes.emplace_back();
+    t.nodes[0].name = root;
+    return t;
+}
+
 // Left to the rest of the process while a scan runs: the window's connection,
 // the log, a screenshot file, a child's pipes.
 int scan_handle_room() {
@@ -32,6 +39,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {
+        if (scan_cancelled(opt)) return stopped_scan(root);
         w.step();
         // The clock is read only now and then: a step can be very short.
         if (!opt.progress || n % 64 != 0) continue;

@@ -22,6 +22,8 @@
 //   directory list and size tree.
 #pragma once
 
+#include <atomic>
+
 #include "scan/scan_progress.h"
 #include "scan/scan_tree.h"
 
@@ -33,7 +35,18 @@ struct ScanOptions {
     int max_open_dirs = 256;
     // Called now and then during the scan, on the scanning caller's thread.
     ScanProgressFn progress;
+    // When set and it turns true (from any thread), the readers stop at their
+    // next step and the scan returns a root that was not read: a stopped scan
+    // gives nothing partial that could pass for a result.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+inline bool scan_cancelled(const ScanOptions& opt) {
+    return opt.cancel && opt.cancel->load(std::memory_order_relaxed);
+}
+
+// What a stopped scan returns: the root alone, not opened.
+ScanTree stopped_scan(const char* root);
 
 // Descriptors the readers may hold now without starving the rest of the
 // process (may be 0 or less when the limit is nearly reached).

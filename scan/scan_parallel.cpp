@@ -70,6 +70,7 @@ public:
         for (int i = 0; i < threads_; ++i) workers.emplace_back([this] { work(); });
         wait_reporting();
         for (std::thread& w : workers) w.join();
+        if (scan_cancelled(opt_)) return stopped_scan(root);
         t = stitch();
         settle_first_meetings(t);
         note_out_of_handles(t, shared_);
@@ -126,6 +127,7 @@ private:
             w.begin_range(task.range);
         }
         while (!w.done()) {
+            if (scan_cancelled(opt_)) return;
             w.step();
             while (wanted()) {
                 SiblingRange given;
@@ -248,4 +250,10 @@ ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
     while (threads > 1 && threads * (per_reader_budget(total, threads) + 2) > room) --threads;
     if (threads <= 1) return scan_sequential(root, opt);
     return ParallelScan(threads, total, opt).run(root);
+}
+
+ScanTree scan_totalled(const char* root, int threads, const ScanOptions& opt) {
+    ScanTree t = scan_parallel(root, threads, opt);
+    scan_tree_totals(t);
+    return t;
 }

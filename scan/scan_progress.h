@@ -20,6 +20,11 @@ ScanProgressFn& scan_progress_hook();
 
 constexpr std::chrono::milliseconds kScanProgressInterval(200);
 
+// The tests' way to see a scan while it runs, on trees of any size: when
+// HOARDIX_TEST_DIR_DELAY_MS names a positive number, every directory read
+// waits that long first. Unset in every real use.
+void scan_test_delay();
+
 // Running totals the readers add to; several threads may add at once.
 struct ScanCounters {
     std::atomic<long> dirs{0};

@@ -34,3 +34,13 @@ struct ScanTree {
 // Adds every directory's subtree into its own counts. Children always sit
 // after their parent, so one backward pass suffices.
 void scan_tree_totals(ScanTree& t);
+
+// The node that path names in t, where the root is named as the scan was
+// given it and every node below as its parent's path, "/" and its name (the
+// report's own spelling); -1 when path names no node of t.
+int64_t scan_tree_find(const ScanTree& t, const std::string& path);
+
+// Puts sub, a totalled scan of the directory at node `at` of the totalled t,
+// in the place of that node's subtree; the totals above it follow. The node
+// keeps its name. Node indices of t change.
+void scan_tree_graft(ScanTree& t, uint32_t at, ScanTree sub);

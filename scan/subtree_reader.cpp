@@ -29,6 +29,7 @@ void SubtreeReader::begin_range(SiblingRange& r) {
 }
 
 void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
+    scan_test_delay();
     dir_read(d, listing_);
     shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);
     saturating_add_to(shared_.counters.bytes, listing_.bytes, std::memory_order_relaxed);

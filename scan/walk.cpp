@@ -10,15 +10,14 @@
 
 namespace {
 
-// Appends the list entries in post-order (children in reading order, root last).
-void record_dirs(const ScanTree& t) {
+// Appends the list entries in post-order (children in reading order, top last).
+void record_dirs(const ScanTree& t, uint32_t top, std::string path) {
     struct Frame {
         uint32_t node;
         uint32_t next;
         size_t path_len;
     };
-    std::string path = t.nodes[0].name;
-    std::vector<Frame> stack{{0, 0, path.size()}};
+    std::vector<Frame> stack{{top, 0, path.size()}};
     while (!stack.empty()) {
         Frame& f = stack.back();
         const ScanNode& n = t.nodes[f.node];
@@ -37,27 +36,32 @@ void record_dirs(const ScanTree& t) {
     }
 }
 
-void tree_lines(Result& r, const ScanTree& t, int depth, int max_depth) {
+double share(int64_t part, int64_t whole) { return whole > 0 ? static_cast<double>(part) / whole : 0.0; }
+
+void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& top_path, int depth, int max_depth,
+                ReportLines* lines) {
     char size[32];
-    const ScanNode& root = t.nodes[0];
+    const ScanNode& root = t.nodes[top];
     human(root.bytes, size);
-    r.out.push_back(fmt("%s  %s (%ld files)", size, root.name.c_str(), root.files));
+    r.out.push_back(fmt("%s  %s (%ld files)", size, top_path.c_str(), root.files));
+    if (lines) lines->add(top_path, 1.0);
 
     struct Frame {
         std::vector<uint32_t> kids;
         size_t next;
         int level;
+        std::string path;  // of the directory listed, for the lines' paths
     };
     std::vector<Frame> stack;
-    auto open_listing = [&](uint32_t node, int level) {
+    auto open_listing = [&](uint32_t node, int level, std::string path) {
         if (level > max_depth) return;
         const ScanNode& n = t.nodes[node];
-        Frame f{{}, 0, level};
+        Frame f{{}, 0, level, lines ? std::move(path) : std::string()};
         for (uint32_t i = 0; i < n.nchildren; ++i) f.kids.push_back(n.first_child + i);
         order_siblings(t, f.kids);
         stack.push_back(std::move(f));
     };
-    open_listing(0, depth);
+    open_listing(top, depth, top_path);
     while (!stack.empty()) {
         Frame& f = stack.back();
         if (f.next == f.kids.size()) {
@@ -66,11 +70,17 @@ void tree_lines(Result& r, const ScanTree& t, int depth, int max_depth) {
         }
         uint32_t c = f.kids[f.next++];
         int level = f.level;
-        human(t.nodes[c].bytes, size);
+        const ScanNode& n = t.nodes[c];
+        human(n.bytes, size);
         std::string line(static_cast<size_t>(level + 1) * 2, ' ');
-        line += fmt("%s  %s/", size, t.nodes[c].name.c_str());
+        line += fmt("%s  %s/", size, n.name.c_str());
         r.out.push_back(std::move(line));
-        open_listing(c, level + 1);
+        std::string path;
+        if (lines) {
+            path = f.path + "/" + n.name;
+            lines->add(n.opened ? path : std::string(), share(n.bytes, t.nodes[n.parent].bytes));
+        }
+        open_listing(c, level + 1, std::move(path));  // f may move with the stack from here
     }
 }
 
@@ -83,29 +93,34 @@ void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
     });
 }
 
-long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
-    const ScanNode& root = t.nodes[0];
+long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
+                      int depth, int max_depth, int tree, ReportLines* lines) {
+    const ScanNode& top = t.nodes[node];
     if (t.incomplete) {
         // Counts that fall short would read as the whole truth: better none.
-        if (t.unopened == root.name)
-            r.err.push_back(fmt("hoardix: error: cannot open %s: too many open files; no report", root.name.c_str()));
+        const std::string& root = t.nodes[0].name;
+        if (t.unopened == root)
+            r.err.push_back(fmt("hoardix: error: cannot open %s: too many open files; no report", root.c_str()));
         else
             r.err.push_back(fmt("hoardix: error: cannot open %s below %s: too many open files; no report",
-                                t.unopened.c_str(), root.name.c_str()));
+                                t.unopened.c_str(), root.c_str()));
         r.rc = kExitCannot;
         return 0;
     }
-    if (!root.opened) return 0;
-    if (tree && max_depth >= 0) tree_lines(r, t, depth, max_depth);
-    record_dirs(t);
-    *files_out = root.files;
-    return root.bytes;
+    if (!top.opened) return 0;
+    if (tree && max_depth >= 0) tree_lines(r, t, node, path, depth, max_depth, lines);
+    record_dirs(t, node, path);
+    *files_out = top.files;
+    return top.bytes;
+}
+
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
+    return report_scan(r, t, 0, t.nodes[0].name, files_out, depth, max_depth, tree);
 }
 
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
     ScanOptions opt;
     opt.progress = scan_progress_hook();
-    ScanTree t = scan_parallel(path, scan_thread_count(), opt);
-    scan_tree_totals(t);
+    ScanTree t = scan_totalled(path, scan_thread_count(), opt);
     return report_scan(r, t, files_out, depth, max_depth, tree);
 }

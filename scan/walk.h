@@ -2,6 +2,9 @@
 // open in the process-wide list, and in tree mode add the size tree's lines.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "scan/result.h"
 #include "scan/scan_tree.h"
 
@@ -15,6 +18,26 @@ long long walk(Result& r, const char* path, long* files_out, int depth, int max_
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
 long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
+
+// Where a report's lines lead: for each line, the path of the directory it
+// names (empty when it names none) and the directory's share of what the
+// line is measured against, 0 to 1, for a bar.
+struct ReportLines {
+    std::vector<std::string> paths;
+    std::vector<double> shares;
+
+    void add(std::string path, double share) {
+        paths.push_back(std::move(path));
+        shares.push_back(share);
+    }
+};
+
+// The report of the subtree at node of t, as if a scan had started there
+// under the name path: only that subtree enters the list, and tree lines
+// start from it. When lines is given, every tree line gets its entry there
+// (its share of its parent's bytes; the first line 1).
+long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
+                      int depth, int max_depth, int tree, ReportLines* lines = nullptr);
 
 // Orders sibling indices largest first, equal sizes by name in byte order:
 // the table's rule (cmp_dir), the same on every platform.

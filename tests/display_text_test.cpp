@@ -1,4 +1,5 @@
-// Text made safe for the window's font: same length, '?' for what it cannot show.
+// Text made safe for the window: UTF-8 as it is, tabs and line feeds escaped,
+// '?' for controls and stray bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,16 +12,19 @@ struct Case {
     std::string in, out;
 };
 
-TEST(DisplayText, KeepsTabsLineFeedsAndPrintableAscii) {
+TEST(DisplayText, KeepsUtf8EscapesTabsAndLineFeedsAndMarksTheRest) {
     const Case cases[] = {
         {"", ""},
         {"plain text ~!", "plain text ~!"},
-        {"a\tb\nc", "a\tb\nc"},
-        {"line\r\n", "line?\n"},
+        {"a\tb\nc", "a\\tb\\nc"},  // a name's tab or line feed cannot split its row
+        {"line\r\n", "line?\\n"},
         {std::string("nul\0x", 5), "nul?x"},
         {"\x1b[1m", "?[1m"},
         {"\x7f", "?"},
-        {"caf\xc3\xa9", "caf??"},  // one mark per byte of the UTF-8 form
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"\xe7\x85\xa7\xe7\x89\x87", "\xe7\x85\xa7\xe7\x89\x87"},
+        {"caf\xc3", "caf?"},          // a character cut short
+        {"\xc2\x85", "??"},          // a C1 control
         {"\xff\x80 ", "?? "},
         {" ~", " ~"},
         {"\x1f", "?"},

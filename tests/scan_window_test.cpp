@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/window_app.h"
@@ -105,6 +106,35 @@ protected:
         fake_button(dpy, 1, true);
         fake_button(dpy, 1, false);
     }
+    // The view with the keys elsewhere (Top N), so that its focus ring and
+    // current line do not count.
+    Pixels view_now() {
+        click(300, 66);
+        return settled(kView);
+    }
+    bool view_is(const Pixels& p) {
+        click(300, 66);
+        return stays(kView, p);
+    }
+    bool view_changes_from(const Pixels& p) {
+        click(300, 66);
+        return changes_from(kView, p);
+    }
+    void double_click(int x, int y) {
+        click(x, y);
+        click(x, y);
+    }
+    // Where line k of the report shows in the view: rows of 17 pixels below its padding.
+    static int line_y(int k) { return 295 + 17 * k; }
+    void wheel(unsigned button) {
+        fake_pointer_to(dpy, ox + 300, oy + 400);
+        fake_button(dpy, button, true);
+        fake_button(dpy, button, false);
+    }
+    void key_with(KeySym modifier, KeySym k) {
+        XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+        fake_key_with(dpy, modifier, k);
+    }
     void type(const std::string& text) {
         XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
         fake_type(dpy, text);
@@ -168,38 +198,394 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     start({});
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
+    click(95, 219);   // Scan once, so that the button has been pressed
+    ASSERT_TRUE(output_is(mock + console_report({"."})));
     click(300, 66);  // Top N
     type("1");
     key(XK_Return);  // no scan from here
     click(300, 28);
     type(tree.root());
     click(95, 219);
-    ASSERT_TRUE(output_is(mock + console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
+    ASSERT_TRUE(output_is(mock + console_report({"."}) +
+                          console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
         << app->out();
 
+    // An option where a value belongs: the run command's message, last in the summary.
     Pixels status = settled(kStatus), summary = settled(kSummary);
+    click(300, 66);
+    key(XK_BackSpace);
+    type("--theme");
     click(300, 28);
-    key(XK_End);
-    for (size_t i = 0; i < tree.root().size(); ++i) key(XK_BackSpace);
-    type("--bogus");
     key(XK_Return);
-    ASSERT_TRUE(eventually([&] { return app->err() == "unknown option: --bogus (see --help)\n"; })) << app->err();
+    ASSERT_TRUE(eventually([&] {
+        return app->err() == "hoardix: error: console-only app: GUI option --theme is not supported\n";
+    })) << app->err();
     EXPECT_TRUE(changes_from(kStatus, status));  // "scan: rc 2"
     EXPECT_TRUE(changes_from(kSummary, summary));
 }
 
-TEST_F(ScanWindowE2E, OnlyTheEntryThatTakesTheKeysShowsItsFocus) {
+TEST_F(ScanWindowE2E, TheDirectoryIsAPathWhateverItStartsOrEndsWith) {
+    tree.file("--bogus/a.bin", 300);
+    tree.file(" both ends /b.bin", 200);
     start({});
-    const Box dir{145, 12, 741, 45};
-    Pixels idle = settled(dir);
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo));
+    type("--bogus");  // Directory has the keys from the start
+    key(XK_Return);
+    echo += console_report({"./--bogus"});
+    // The console can only be given it as ./--bogus; the window scans it as typed.
+    size_t dot = echo.find("./--bogus");
+    ASSERT_NE(dot, std::string::npos);
+    while ((dot = echo.find("./--bogus")) != std::string::npos) echo.erase(dot, 2);
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_EQ(app->err(), "");
+
     click(300, 28);
-    EXPECT_TRUE(changes_from(dir, idle));  // focus ring and cursor
+    key(XK_End);
+    for (int i = 0; i < 7; ++i) key(XK_BackSpace);
+    type(" both ends ");
+    key(XK_Return);
+    echo += console_report({" both ends "});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+}
+
+TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
+    start({});
+    const Box dir{145, 12, 741, 45}, top{145, 50, 741, 83};
+    Pixels at_launch = settled(dir), top_idle = settled(top);
     click(300, 66);  // Top N takes the keys now
-    EXPECT_TRUE(stays(dir, idle));
+    EXPECT_TRUE(changes_from(dir, at_launch));  // the ring and cursor go
+    EXPECT_TRUE(changes_from(top, top_idle));
+    Pixels dir_idle = settled(dir);
     type("7");
     click(95, 219);
     ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
-    EXPECT_TRUE(stays(dir, idle));  // the 7 went to Top N
+    EXPECT_TRUE(stays(dir, dir_idle));  // the 7 went to Top N
+    click(300, 44);  // the bottom edge of Directory
+    EXPECT_TRUE(changes_from(dir, dir_idle));
+    type("q");  // reaches it: the scan of ./q has no directory to read
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned q: 0 bytes (0B) in 0 files, 0 dirs") != std::string::npos; }))
+        << app->out();
+}
+
+// The report a line opens is the console's report of that directory: the
+// view shows the same as after a scan of it, which the console echo names.
+TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
+    tree.file("big/inner/deeper/d.bin", 40);
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big"), inner = tree.path("big/inner");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now(), status_big = settled(kStatus);
+
+    double_click(300, line_y(3));  // big/inner, under big's own row
+    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the report is
+    const Pixels view_inner = view_now();
+    EXPECT_EQ(app->out(), echo);  // not echoed
+
+    tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
+    click(640, 219);  // Up: back to big, from the tree
+    EXPECT_TRUE(view_is(view_big));
+    click(300, line_y(3));
+    key(XK_Return);  // on the line under the cursor
+    EXPECT_TRUE(view_is(view_inner));
+    EXPECT_EQ(app->out(), echo);
+
+    click(95, 219);  // Scan: Directory now names inner, scanned afresh
+    echo += console_report({inner});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_changes_from(view_inner));
+    const Pixels view_inner_now = view_now();
+
+    // Up again: big from the tree with inner refreshed, as a scan of big shows it.
+    click(300, line_y(4));
+    key(XK_BackSpace);
+    EXPECT_TRUE(view_changes_from(view_inner_now));
+    const Pixels view_big_now = view_now();
+    EXPECT_NE(view_big_now, view_big);
+    click(95, 219);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_big_now));
+}
+
+TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTheReports) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+    double_click(300, line_y(3));
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_inner = view_now();
+
+    key_with(XK_Alt_L, XK_Up);    // big, from the tree
+    EXPECT_TRUE(view_is(view_big));
+    const Pixels status_in_tree = settled(kStatus);
+    click(640, 219);  // above the root: the parent is scanned
+    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(changes_from(kStatus, status_in_tree));
+    const Pixels view_root = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 219);  // the Directory holds the parent: a scan of it shows the same
+    echo += console_report({tree.root()});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_root));
+
+    // root (scan), root (up), big, inner, big (scan): back through them all.
+    const Pixels* back[] = {&view_root, &view_big, &view_inner, &view_big};
+    for (const Pixels* p : back) {
+        key_with(XK_Alt_L, XK_Left);
+        EXPECT_TRUE(view_is(*p));
+    }
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(view_inner));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(view_big));
+    EXPECT_EQ(app->out(), echo);
+}
+
+TEST_F(ScanWindowE2E, TabWalksTheControlsInOrderAndSpaceUsesThem) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    type(tree.root());
+    key(XK_Tab);  // Top N
+    type("1");
+    key(XK_Return);  // no scan from Top N
+    key(XK_Tab);  // Min size
+    key(XK_Tab);  // Depth
+    type("0");
+    key(XK_Tab);  // the Tree box
+    key(XK_space);
+    key(XK_Tab);  // Scan
+    key(XK_space);
+    echo += console_report({tree.root(), "-n", "1", "--tree", "--depth", "0"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    // Shift+Tab from Scan back to the box, and round the end: Up, the view, Directory.
+    key_with(XK_Shift_L, XK_Tab);
+    key(XK_space);  // the box again: no tree
+    for (int i = 0; i < 4; ++i) key(XK_Tab);  // Scan, selftest, example data, Up
+    key(XK_Tab);  // the view
+    key(XK_Tab);  // Directory again
+    key(XK_Return);
+    echo += console_report({tree.root(), "-n", "1"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+}
+
+TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
+    for (int i = 0; i < 40; ++i) tree.file("many/d" + std::to_string(i) + "/f", 1000 + i);
+    start({});
+    type(tree.root());
+    key(XK_Tab);
+    type("60");
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_Tab);
+    key(XK_space);  // Scan
+    ASSERT_TRUE(eventually([&] { return app->out().find("many/d39") != std::string::npos; })) << app->out();
+    const Pixels top = settled(kView);
+    wheel(5);
+    EXPECT_TRUE(changes_from(kView, top));
+    wheel(4);
+    EXPECT_TRUE(stays(kView, top));
+}
+
+// A scan that takes long: its readers wait at every directory, one reader.
+class SlowScanE2E : public ScanWindowE2E {
+protected:
+    const Box kScanButton{20, 202, 170, 236};
+    std::string echo;
+    Pixels button_idle, view_before;
+
+    void start_slow(const std::vector<std::string>& args = {}) {
+        for (int i = 0; i < 400; ++i) tree.dir("slow/d" + std::to_string(i));
+        start(args, {{"HOARDIX_TEST_DIR_DELAY_MS", "50"}, {"HOARDIX_THREADS", "1"}});
+        echo = console_report({"--logic", "mock"});
+        ASSERT_TRUE(output_is(echo));
+        view_before = view_now();
+        button_idle = settled(kScanButton);
+        click(300, 28);
+        type(tree.path("slow"));
+    }
+    // The scan runs once the button reads "Stop".
+    bool scan_running() { return changes_from(kScanButton, button_idle); }
+};
+
+TEST_F(SlowScanE2E, EscapeOrAClickOnStopEndsTheScanAndTheReportBeforeStays) {
+    start_slow();
+    const Pixels status_idle = settled(kStatus);
+    key(XK_Return);
+    ASSERT_TRUE(scan_running());
+    key(XK_Escape);
+    EXPECT_TRUE(stays(kScanButton, button_idle));  // "Scan" again
+    EXPECT_TRUE(changes_from(kStatus, status_idle));  // "scan stopped after N dirs"
+    EXPECT_TRUE(view_is(view_before));
+    EXPECT_EQ(app->out(), echo);
+
+    click(95, 219);
+    ASSERT_TRUE(scan_running());
+    const Pixels button_stop = settled(kScanButton);
+    click(95, 219);  // Stop
+    EXPECT_TRUE(changes_from(kScanButton, button_stop));
+    EXPECT_TRUE(view_is(view_before));  // the keys go to Top N: the button has no focus ring
+    EXPECT_TRUE(stays(kScanButton, button_idle));
+    EXPECT_EQ(app->out(), echo);  // nothing scanned to its end, nothing queued
+}
+
+TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
+    start_slow({"--logging", "scan.csv", "--interval", "60"});
+    key(XK_Return);
+    ASSERT_TRUE(scan_running());
+    const Box view_part{100, 300, 400, 500};
+    const Pixels part = settled(view_part);
+    int scr = DefaultScreen(dpy);
+    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 300, 300, 200, 0,
+                                       BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+    XMapRaised(dpy, cover);
+    XSync(dpy, False);
+    XDestroyWindow(dpy, cover);
+    XSync(dpy, False);
+    EXPECT_TRUE(stays(view_part, part));  // painted again although the scan goes on
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+    EXPECT_EQ(app->out(), echo);
+    std::string log = read_file_bytes(tree.path("scan.csv"));
+    EXPECT_NE(log.find("shutdown"), std::string::npos) << log;
+}
+
+// What another client reads from a selection, with a bound in case nobody answers.
+std::string read_selection(const char* tool, const std::vector<std::string>& args) {
+    ProcOptions opt;
+    opt.set_env = {{"DISPLAY", test_display_name()}};
+    std::vector<std::string> a = {"10", tool};
+    a.insert(a.end(), args.begin(), args.end());
+    ProcOutput p = run_program("timeout", a, opt);
+    return p.status == 0 ? p.out : "(" + std::string(tool) + " failed: " + p.err + ")";
+}
+
+TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
+    tree.file("with space/\xc3\xa9t\xc3\xa9/f", 9000);
+    start({});
+    type(tree.root());
+    key(XK_Return);
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({tree.root()}))) << app->out();
+    // Rows: the root, big, "with space", its "été".
+    click(300, line_y(4));
+    key_with(XK_Control_L, XK_c);
+    const std::string with_space = tree.path("with space");
+    // The window takes the selections once it has read the key.
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == with_space; }));
+    EXPECT_EQ(read_selection("xsel", {"-o", "-p"}), with_space);
+    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}),
+              "TARGETS\nUTF8_STRING\nSTRING\n");
+
+    // Button 3 on the next line, then the menu's first item.
+    fake_pointer_to(dpy, ox + 300, oy + line_y(5));
+    fake_button(dpy, 3, true);
+    fake_button(dpy, 3, false);
+    key(XK_Down);
+    key(XK_Return);
+    const std::string ete = tree.path("with space/\xc3\xa9t\xc3\xa9");
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == ete; }));
+    EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "STRING"}),
+              tree.path("with space/\xe9t\xe9"));  // Latin-1
+}
+
+TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSaid) {
+    const std::string name = "-o \"q\" 'r'";
+    tree.file(name + "/sub/f", 100);
+    tree.text("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > \"$OPENED\"\n");
+    ASSERT_EQ(run_program("chmod", {"+x", tree.path("bin/xdg-open")}).status, 0);
+    const std::string opened = tree.path("opened");
+    start({}, {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}, {"OPENED", opened}});
+    type(name);  // scanned as typed, relative to the working directory
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned " + name + ":") != std::string::npos; }))
+        << app->out();
+    key_with(XK_Control_L, XK_o);  // the summary line names no directory: the report's own
+    ASSERT_TRUE(eventually([&] { return read_file_bytes(opened) == "./" + name; })) << read_file_bytes(opened);
+    const Pixels status_opened = settled(kStatus);
+
+    click(300, line_y(3));  // the sub row, through the menu's second item
+    fake_button(dpy, 3, true);
+    fake_button(dpy, 3, false);
+    key(XK_Down);
+    key(XK_Down);
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return read_file_bytes(opened) == "./" + name + "/sub"; }))
+        << read_file_bytes(opened);
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+
+    start({}, {{"PATH", tree.path("no-such-bin")}});
+    type(name);
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("scanned " + name + ":") != std::string::npos; }));
+    key_with(XK_Control_L, XK_o);
+    EXPECT_TRUE(changes_from(kStatus, status_opened));  // no opener: said so, not "opening"
+    const Pixels status_missing = settled(kStatus);
+    key(XK_Tab);  // still answering
+    type("1");
+    key(XK_Tab);
+    EXPECT_TRUE(stays(kStatus, status_missing));
+}
+
+TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore) {
+    start({});
+    const Box all{0, 0, 760, 560};
+    const Pixels before = settled(all);
+    XSizeHints hints;
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, win, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 760);  // the form's own size
+    EXPECT_EQ(hints.min_height, 560);
+
+    XMoveResizeWindow(dpy, win, 0, 0, 798, 598);  // as large as the test screen takes it
+    XSync(dpy, False);
+    const Box summary_now{20, 562, 700, 578}, view_right{745, 300, 790, 500};
+    EXPECT_TRUE(eventually([&] { return !uniform(grab(summary_now)); }));  // moved down with the bottom
+    EXPECT_TRUE(eventually([&] { return !uniform(grab(view_right)); }));   // the view's box reaches right
+    XMoveResizeWindow(dpy, win, 20, 20, 760, 560);
+    XSync(dpy, False);
+    EXPECT_TRUE(stays(all, before));
+}
+
+TEST_F(ScanWindowE2E, AUtf8NameIsTypedIntoDirectoryAndScanned) {
+    const std::string name = "\xe7\x85\xa7\xe7\x89\x87";  // photos, in two CJK characters
+    tree.file(name + "/p.jpg", 4000);
+    start({});
+    XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    ProcOptions opt;
+    opt.set_env = {{"DISPLAY", test_display_name()}};
+    ASSERT_EQ(run_program("xdotool", {"type", "--delay", "50", name}, opt).status, 0);
+    key(XK_Return);
+    std::string want = console_report({"--logic", "mock"}) + console_report({name});
+    ASSERT_NE(want.find("scanned " + name + ": 4000 bytes"), std::string::npos) << want;
+    EXPECT_TRUE(output_is(want)) << app->out();
+}
+
+TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
+    tree.file("l1/l2/l3/l4/f", 10);
+    const std::string two = console_report({tree.root(), "--tree", "--depth", "2"});
+    ASSERT_NE(two, console_report({tree.root(), "--tree", "--depth", "3"}));  // the tree tells them apart
+    start({});
+    type(tree.root());
+    click(155, 179);  // the Tree box
+    click(95, 219);
+    EXPECT_TRUE(output_is(console_report({"--logic", "mock"}) + two)) << app->out();
 }
 
 TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes) {

@@ -13,6 +13,26 @@ RetainedScene& retained_scene() {
 
 static GC default_gc(Display* dpy) { return DefaultGC(dpy, DefaultScreen(dpy)); }
 
+static bool g_pixmap_refused = false;
+static int note_refusal(Display*, XErrorEvent*) {
+    g_pixmap_refused = true;
+    return 0;
+}
+
+// A pixmap of the window's size, or 0 when the server cannot back one (a
+// BadAlloc for a huge window): the window is then drawn without a kept frame.
+static Pixmap create_quietly(Display* dpy, Window window, const XWindowAttributes& wa) {
+    XSync(dpy, False);
+    g_pixmap_refused = false;
+    XErrorHandler previous = XSetErrorHandler(note_refusal);
+    Pixmap p = XCreatePixmap(dpy, window, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height),
+                             static_cast<unsigned>(wa.depth));
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    if (!g_pixmap_refused) return p;
+    return 0;
+}
+
 void retained_capture(Display* dpy, Window window) {
     RetainedScene& s = retained_scene();
     if (render_mode_state() == kRenderImmediate || !s.capture_enabled) return;
@@ -22,14 +42,15 @@ void retained_capture(Display* dpy, Window window) {
         s.valid = false;
         s.window = window;
     }
-    if (!s.pixmap || s.width != wa.width || s.height != wa.height) {
+    if (s.width != wa.width || s.height != wa.height || (!s.pixmap && !s.refused)) {
         if (s.pixmap) XFreePixmap(dpy, s.pixmap);
-        s.pixmap = XCreatePixmap(dpy, window, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height),
-                                 static_cast<unsigned>(wa.depth));
+        s.pixmap = create_quietly(dpy, window, wa);
+        s.refused = !s.pixmap;  // not asked again until the size changes
         s.width = wa.width;
         s.height = wa.height;
         s.valid = false;
     }
+    if (!s.pixmap) return;
     XCopyArea(dpy, window, s.pixmap, default_gc(dpy), 0, 0, static_cast<unsigned>(wa.width),
               static_cast<unsigned>(wa.height), 0, 0);
     s.valid = true;

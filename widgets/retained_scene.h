@@ -12,6 +12,7 @@ struct RetainedScene {
     bool valid = false;            // the pixmap holds a complete frame
     bool capture_enabled = false;  // set by the first present; nothing is captured before
     Window window = 0;
+    bool refused = false;          // the server could not back a pixmap of this size
 };
 
 RetainedScene& retained_scene();

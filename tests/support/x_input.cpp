@@ -37,6 +37,15 @@ void fake_key_tap(Display* dpy, KeySym keysym) {
     XSync(dpy, False);
 }
 
+void fake_key_with(Display* dpy, KeySym modifier, KeySym keysym) {
+    KeyCode mod = XKeysymToKeycode(dpy, modifier);
+    ASSERT_NE(mod, 0) << "no key for keysym " << modifier;
+    XTestFakeKeyEvent(dpy, mod, True, CurrentTime);
+    fake_key_tap(dpy, keysym);
+    XTestFakeKeyEvent(dpy, mod, False, CurrentTime);
+    XSync(dpy, False);
+}
+
 void fake_type(Display* dpy, const std::string& text) {
     for (char c : text) fake_key_tap(dpy, static_cast<KeySym>(static_cast<unsigned char>(c)));
 }

@@ -13,6 +13,8 @@ void fake_button(Display* dpy, unsigned button, bool down);
 // Presses and releases the key of keysym (with Shift when the keysym
 // needs it).
 void fake_key_tap(Display* dpy, KeySym keysym);
+// Taps keysym while the modifier key (XK_Alt_L, XK_Control_L, ...) is held.
+void fake_key_with(Display* dpy, KeySym modifier, KeySym keysym);
 // Taps the keys of a text of printable ASCII.
 void fake_type(Display* dpy, const std::string& text);
 

@@ -1,0 +1,54 @@
+#include "app/window_opener.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "archive/child_process.h"
+
+namespace {
+
+std::mutex g_mu;
+bool g_closed = false;  // under g_mu
+
+const char* opener() {
+#ifdef _WIN32
+    return "explorer.exe";
+#else
+    return "xdg-open";
+#endif
+}
+
+Atom ended_atom(Display* d) { return XInternAtom(d, "HOARDIX_OPENER_ENDED", False); }
+
+}  // namespace
+
+void opener_start(Display* display, Window window, const std::string& dir) {
+    // An opener takes a leading "-" for an option of its own.
+    std::string arg = !dir.empty() && dir[0] == '-' ? "./" + dir : dir;
+    const Atom ended = ended_atom(display);
+    std::thread([display, window, ended, arg] {
+        int status = kelvowrap::run_argv({opener(), arg});
+        std::lock_guard<std::mutex> lk(g_mu);
+        if (g_closed) return;
+        XEvent ev = {};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = ended;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = status;
+        XSendEvent(display, window, False, NoEventMask, &ev);
+        XFlush(display);
+    }).detach();
+}
+
+bool opener_ended(const XClientMessageEvent& ev, int& status) {
+    if (ev.message_type != ended_atom(ev.display)) return false;
+    status = static_cast<int>(ev.data.l[0]);
+    return true;
+}
+
+void opener_display_closing() {
+    std::lock_guard<std::mutex> lk(g_mu);
+    g_closed = true;
+}
