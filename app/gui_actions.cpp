@@ -28,7 +28,10 @@ ReportHistory g_history;
 std::vector<std::string> g_line_dirs;  // per line of the view, its directory
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) text += sanitize_display(l) + "\n";
+    for (const std::string& l : lines) {
+        append_display(text, l);
+        text += '\n';
+    }
 }
 
 // Repaints the status line alone: the rest of the window waits for the scan.
