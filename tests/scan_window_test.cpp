@@ -105,6 +105,21 @@ protected:
         return eventually([&] { return settled(b) == before; });
     }
 
+    // Maps a black window over part of box b, which showed before, and
+    // takes it away again.
+    void cover_a_while(const Box& b, const Pixels& before) {
+        int scr = DefaultScreen(dpy);
+        Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
+                                           BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+        XSelectInput(dpy, cover, ExposureMask);
+        XMapRaised(dpy, cover);
+        XEvent ev;
+        XWindowEvent(dpy, cover, ExposureMask, &ev);
+        EXPECT_NE(grab(b), before);
+        XDestroyWindow(dpy, cover);
+        XSync(dpy, False);
+    }
+
     void click(int x, int y) {
         fake_pointer_to(dpy, ox + x, oy + y);
         fake_button(dpy, 1, true);
@@ -672,16 +687,7 @@ TEST_F(ScanWindowE2E, AWindowTooLargeForTheServersMemoryIsDrawnWithoutTheRetaine
         return grab(top) == before;
     }));
     // Covered and shown again: drawn afresh, the program still there.
-    int scr = DefaultScreen(dpy);
-    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
-                                       BlackPixel(dpy, scr), BlackPixel(dpy, scr));
-    XSelectInput(dpy, cover, ExposureMask);
-    XMapRaised(dpy, cover);
-    XEvent ev;
-    XWindowEvent(dpy, cover, ExposureMask, &ev);
-    EXPECT_NE(grab(top), before);
-    XDestroyWindow(dpy, cover);
-    XSync(dpy, False);
+    cover_a_while(top, before);
     EXPECT_TRUE(eventually([&] { return grab(top) == before; }));
     app->close_window(dpy, win);
     EXPECT_EQ(app->wait_exit(), 0) << app->err();
@@ -743,16 +749,7 @@ TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
         start({"--theme", "solarized-light"}, {{"QUILLET_RENDER_MODE", mode}});
         const Box all{0, 0, 760, 560};
         Pixels before = settled(all);
-        int scr = DefaultScreen(dpy);
-        Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
-                                           BlackPixel(dpy, scr), BlackPixel(dpy, scr));
-        XSelectInput(dpy, cover, ExposureMask);
-        XMapRaised(dpy, cover);
-        XEvent ev;
-        XWindowEvent(dpy, cover, ExposureMask, &ev);
-        EXPECT_NE(grab(all), before);
-        XDestroyWindow(dpy, cover);
-        XSync(dpy, False);
+        cover_a_while(all, before);
         EXPECT_TRUE(stays(all, before)) << mode;
         app->close_window(dpy, win);
         EXPECT_EQ(app->wait_exit(), 0);
