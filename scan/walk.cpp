@@ -82,8 +82,15 @@ void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& t
         r.out.push_back(std::move(line));
         std::string path;
         if (lines) {
-            path = f.path + "/" + n.name;
-            lines->add(n.opened ? path : std::string(), share(n.bytes, t.nodes[n.parent].bytes));
+            path.reserve(f.path.size() + 1 + n.name.size());
+            path += f.path;
+            path += '/';
+            path += n.name;
+            const double part = share(n.bytes, t.nodes[n.parent].bytes);
+            if (level + 1 > max_depth)  // no listing below it wants the path
+                lines->add(n.opened ? std::move(path) : std::string(), part);
+            else
+                lines->add(n.opened ? path : std::string(), part);
         }
         open_listing(c, level + 1, std::move(path));  // f may move with the stack from here
     }
