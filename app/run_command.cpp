@@ -5,6 +5,9 @@
 
 #include "app/console_check.h"
 #include "scan/dir_list.h"
+#include "scan/disk_usage.h"
+#include "scan/exclude_patterns.h"
+#include "scan/json_import.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/walk.h"
@@ -27,6 +30,14 @@ const char* const kHelp[] = {
     "  --logging FILE.csv     not supported by this app: one-shot scan/report on a user-supplied path; no time series",
     "  --interval SECONDS     validated (default 5, must be > 0); no logging to sample",
     "  --verbose / --quiet    common-option diagnostics",
+    "scan switches:",
+    "  --disk-usage           count space on disk; a file with several links once",
+    "  --no-follow            do not follow symbolic links",
+    "  -x, --one-file-system  do not enter other file systems than the root's",
+    "  --exclude PATTERN      leave out entries matching PATTERN (repeatable; with / over the path)",
+    "  --exclude-from FILE    read exclude patterns from FILE, one a line",
+    "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)",
+    "  --import FILE          report from such an export instead of scanning",
 };
 
 void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size) {
@@ -69,9 +80,7 @@ Result logic_run(const std::vector<std::string>& args) {
     if (console_precheck_logic(a, r)) return r;
     dirs_clear();
 
-    std::string path = ".";
-    int top = 10, depth = 2, tree = 0;
-    int64_t min_size = 0;
+    RunOptions o;
     for (size_t i = 0; i < a.size(); ++i) {
         const std::string& s = a[i];
         bool has_value = i + 1 < a.size();
@@ -81,25 +90,67 @@ Result logic_run(const std::vector<std::string>& args) {
         } else if (s == "--selftest") {
             return selftest_result();
         } else if (s == "-n" && has_value) {
-            top = std::atoi(a[++i].c_str());
+            o.top = std::atoi(a[++i].c_str());
         } else if (s == "--tree") {
-            tree = 1;
+            o.tree = 1;
         } else if (s == "--depth" && has_value) {
-            depth = std::atoi(a[++i].c_str());
+            o.depth = std::atoi(a[++i].c_str());
         } else if (s == "--min-size" && has_value) {
-            min_size = parse_size(a[++i].c_str());
+            o.min_size = parse_size(a[++i].c_str());
+        } else if (s == "--disk-usage") {
+            o.switches.disk_usage = true;
+        } else if (s == "--no-follow") {
+            o.switches.no_follow = true;
+        } else if (s == "-x" || s == "--one-file-system") {
+            o.switches.one_file_system = true;
+        } else if (s == "--exclude" && has_value) {
+            o.switches.excludes.push_back(a[++i]);
+        } else if (s == "--exclude-from" && has_value) {
+            o.exclude_files.push_back(a[++i]);
+        } else if (s == "--export" && has_value) {
+            o.export_to = a[++i];
+        } else if (s == "--import" && has_value) {
+            o.import_from = a[++i];
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
             return r;
         } else {
-            path = s;
+            o.path = s;
         }
     }
+    return run_report(o, std::move(r));
+}
 
+Result run_report(const RunOptions& opts, Result r) {
+    dirs_clear();
+    RunOptions o = opts;
+    for (const std::string& f : o.exclude_files) {
+        std::string why;
+        if (!read_exclude_file(f, o.switches.excludes, &why)) {
+            r.err.push_back(fmt("hoardix: error: cannot read --exclude-from %s: %s", f.c_str(), why.c_str()));
+            r.rc = kExitUsage;
+            return r;
+        }
+    }
+    ScanTree t;
+    if (!o.import_from.empty()) {
+        ImportError e;
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e)) {
+            r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
+                                e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
+            r.rc = kExitInvalidImport;
+            return r;
+        }
+        if (o.switches.disk_usage) count_first_file_meetings(t);
+        scan_tree_totals(t);
+    } else {
+        t = scan_for_report(o.path.c_str(), o.switches, false);
+    }
     long files = 0;
-    long long total = walk(r, path.c_str(), &files, 0, depth, tree);
+    long long total = walk_report(r, t, &files, 0, o.depth, o.tree);
     dirs_sort_by_size();
-    if (!tree) table(r, path, total, files, top, min_size);
+    // An import reports the root under the name it was saved with.
+    if (!o.tree) table(r, o.import_from.empty() ? o.path : t.nodes[0].name, total, files, o.top, o.min_size);
     return r;
 }

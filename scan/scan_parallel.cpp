@@ -49,6 +49,8 @@ public:
         Task first;
         if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
         shared_.root_dev = first.range.parent_id.dev;
+        if (read_mode_for(opt_, shared_.root_dev, mode_)) shared_.mode = &mode_;
+        RootSizes own = root_sizes(shared_.mode, first.range.parent);
         shared_.claims.claim(first.range.parent_id);
         blocks_.emplace_back();
         blocks_[0].nodes = std::move(t.nodes);
@@ -58,9 +60,14 @@ public:
         wait_reporting();
         for (std::thread& w : workers) w.join();
         t = stitch();
-        settle_first_meetings(t);
+        moved_ = settle_first_meetings(t);
+        collect_records(t, shared_.records, shared_.mode, own);
         return t;
     }
+
+    // Patterns over paths were matched where each directory was read; when a
+    // directory's contents went to an earlier meeting, they saw another path.
+    bool paths_moved() const { return moved_ && mode_.needs_paths(); }
 
 private:
     int threads_;
@@ -76,6 +83,8 @@ private:
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
     ScanShared shared_;
+    ReadMode mode_;
+    bool moved_ = false;
 
     // Queued tasks hold one descriptor each, at most about one per thread.
     static int per_walk_budget(int total, int threads) {
@@ -235,5 +244,8 @@ int scan_thread_count() {
 
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
     if (threads <= 1) return scan_sequential(root, opt);
-    return ParallelScan(threads, opt).run(root);
+    ParallelScan scan(threads, opt);
+    ScanTree t = scan.run(root);
+    if (scan.paths_moved()) return scan_sequential(root, opt);
+    return t;
 }

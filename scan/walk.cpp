@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/dir_list.h"
+#include "scan/disk_usage.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
@@ -91,10 +92,18 @@ long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, 
     return root.bytes;
 }
 
-long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries) {
     ScanOptions opt;
     opt.progress = scan_progress_hook();
+    opt.switches = switches;
+    opt.keep_entries = keep_entries;
     ScanTree t = scan_parallel(path, scan_thread_count(), opt);
+    if (switches.disk_usage) count_first_file_meetings(t);
     scan_tree_totals(t);
+    return t;
+}
+
+long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
+    ScanTree t = scan_for_report(path, ScanSwitches(), false);
     return walk_report(r, t, files_out, depth, max_depth, tree);
 }

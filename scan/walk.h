@@ -3,12 +3,17 @@
 #pragma once
 
 #include "scan/result.h"
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
 // file count in *files_out (untouched when it cannot be opened). depth is the
 // root's level; tree lines list subdirectories of levels up to max_depth.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
+
+// The scan behind walk, under the switches, counted and totalled: with every
+// entry kept for an export when keep_entries.
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
