@@ -1,12 +1,17 @@
 #include "app/run_command.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "app/console_check.h"
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
+#include "scan/json_export.h"
 #include "scan/json_import.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
@@ -14,6 +19,8 @@
 #include "base/exit_status.h"
 
 namespace {
+
+const char* const kVersion = "1.0.0";
 
 const char* const kHelp[] = {
     "hoardix - largest directories in a tree, top-N, with a tree view",
@@ -53,6 +60,14 @@ void table(Result& r, const std::string& path, long long total, long files, int 
         r.out.push_back(fmt("%10s %8ld  %s", size, dirs[i].files, dirs[i].path));
         ++shown;
     }
+}
+
+// SOURCE_DATE_EPOCH, the convention of reproducible builds, pins the one
+// field that differs between two exports of the same tree.
+int64_t export_timestamp() {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    if (fixed && *fixed) return std::strtoll(fixed, nullptr, 10);
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 }  // namespace
@@ -133,6 +148,22 @@ Result run_report(const RunOptions& opts, Result r) {
             return r;
         }
     }
+    if (!o.export_to.empty() && !o.import_from.empty()) {
+        r.err.push_back("hoardix: error: --export writes a scan and --import reads one: give one of them");
+        r.rc = kExitUsage;
+        return r;
+    }
+    // The export's file is opened first: when it cannot be written, nothing is scanned.
+    bool to_stdout = o.export_to == "-";
+    FILE* out = nullptr;
+    if (!o.export_to.empty()) {
+        out = to_stdout ? stdout : std::fopen(o.export_to.c_str(), "wb");
+        if (!out) {
+            r.err.push_back(fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno)));
+            r.rc = kExitCannot;
+            return r;
+        }
+    }
     ScanTree t;
     if (!o.import_from.empty()) {
         ImportError e;
@@ -145,11 +176,25 @@ Result run_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        t = scan_for_report(o.path.c_str(), o.switches, false);
+        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
     }
+    if (out) {
+        ExportMeta meta;
+        meta.progver = kVersion;
+        meta.timestamp = export_timestamp();
+        bool ok = export_scan(t, meta, out);
+        ok = (to_stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
+        if (!ok) {
+            r.err.push_back(fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno)));
+            r.rc = kExitCannot;
+        }
+    }
+    // With the export on standard output the report is left out; the list is filled all the same.
+    Result unseen;
     long files = 0;
-    long long total = walk_report(r, t, &files, 0, o.depth, o.tree);
+    long long total = walk_report(to_stdout ? unseen : r, t, &files, 0, o.depth, o.tree);
     dirs_sort_by_size();
+    if (to_stdout) return r;
     // An import reports the root under the name it was saved with.
     if (!o.tree) table(r, o.import_from.empty() ? o.path : t.nodes[0].name, total, files, o.top, o.min_size);
     return r;
