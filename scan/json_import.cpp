@@ -178,7 +178,8 @@ private:
                         if (cp == 0) return fail("a string holds a NUL byte", in_.offset() - 6);
                         break;
                     default:
-                        return fail_here("bad escape in a string");
+                        if (e < 0) return fail_here("a string does not end");
+                        return fail("bad escape in a string", in_.offset() - 2);
                 }
                 utf8(cp, out);
             } else if (out) {
@@ -374,7 +375,7 @@ private:
     // A directory array after its "[": its information object. An excluded
     // one (and all below it) is still read through, and then dropped.
     bool dir_head(std::vector<Open>& stack, bool root) {
-        if (stack.size() >= kMaxDepth) return fail("directories nest too deeply", in_.offset());
+        if (stack.size() >= kMaxDepth) return fail("directories nest too deeply", in_.offset() - 1);
         blanks();
         uint64_t at = in_.offset();
         Info i;
