@@ -51,7 +51,7 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
             if (!m.switches.disk_usage) {
                 out.files += 1;
                 out.bytes += e.asize;
-            } else if (e.nlink > 1 || e.via_link) {
+            } else if (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow)) {
                 out.rec.shared.push_back(FileMeeting{e.id, e.dsize});
             } else {
                 out.files += 1;

@@ -37,6 +37,9 @@ struct DirListing {
 struct EntryStat {
     EntryKind kind = EntryKind::other;
     bool via_link = false;
+    // Another entry may lead to the same file though neither says so (wine
+    // shows a link to a file as a plain file): counted once by its identity.
+    bool may_repeat = false;
     uint32_t nlink = 1;
     int64_t asize = 0, dsize = 0;
     DirId id;

@@ -110,6 +110,7 @@ void classify_switched(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListin
     if (ask) {
         if (!examine(child_path(d.path, fd.cFileName, wcslen(fd.cFileName)), e)) return;
         e.via_link = link;
+        e.may_repeat = true;  // a link to a file may look like the file itself
     } else {
         e.kind = dir ? EntryKind::dir : (a & FILE_ATTRIBUTE_DEVICE) ? EntryKind::other : EntryKind::file;
         e.asize = static_cast<int64_t>((static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);

@@ -33,6 +33,15 @@ bool match_set(const char* p, unsigned char c, const char** end, bool* ok) {
     return hit != negate;
 }
 
+// On Windows a backslash separates names, as "/" does, and escapes nothing.
+std::string with_slashes(std::string s) {
+#ifdef _WIN32
+    for (char& c : s)
+        if (c == '\\') c = '/';
+#endif
+    return s;
+}
+
 bool is_literal(const std::string& p) { return p.find_first_of("*?[\\") == std::string::npos; }
 
 bool match_one(const std::string& pattern, const char* text) {
@@ -90,7 +99,8 @@ bool wildcard_match(const char* p, const char* t) {
 
 ExcludePatterns compile_excludes(const std::vector<std::string>& patterns) {
     ExcludePatterns out;
-    for (const std::string& p : patterns) {
+    for (const std::string& raw : patterns) {
+        std::string p = with_slashes(raw);
         if (p.empty()) continue;
         (p.find('/') == std::string::npos ? out.by_name : out.by_path).push_back(p);
     }
@@ -104,6 +114,10 @@ bool excluded_name(const ExcludePatterns& p, const char* name) {
 }
 
 bool excluded_path(const ExcludePatterns& p, const char* path) {
+#ifdef _WIN32
+    std::string own = with_slashes(path);
+    path = own.c_str();
+#endif
     for (const std::string& pat : p.by_path)
         if (match_one(pat, path)) return true;
     return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
 #include "tests/support/temp_tree.h"
@@ -37,16 +38,6 @@ std::string n(long long v) { return std::to_string(v); }
 
 std::string sizes(const struct stat& st) {
     return ",\"asize\":" + n(st.st_size) + ",\"dsize\":" + n(static_cast<long long>(st.st_blocks) * 512);
-}
-
-std::string read_file(const std::string& path) {
-    std::string s;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[65536];
-    for (size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, k);
-    std::fclose(f);
-    return s;
 }
 
 bool have(const char* tool) {
@@ -108,7 +99,7 @@ TEST_F(ExportTree, ToAFileTheReportIsPrintedAsWithoutIt) {
     ProcOutput p = run_hoardix({t_.root(), "--tree", "--export", file}, env("0"));
     EXPECT_EQ(p.out, plain.out);
     EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(read_file(file), expected(true));
+    EXPECT_EQ(read_file_bytes(file), expected(true));
     std::remove(file.c_str());
 }
 

@@ -4,15 +4,23 @@
 // which entry a directory lists first, both outcomes are written out. Each
 // must come out the same on one thread, on three and on all.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/long_path_win32.h"
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
 #include "tests/support/temp_tree.h"
@@ -59,22 +67,100 @@ void expect_reports(const std::string& root, const std::vector<std::string>& swi
 
 const char* const kHeader = "      SIZE    FILES  DIRECTORY\n";
 
+// The export under the switches is the same bytes on one thread, on three
+// and on all, and reads back into the scan's own reports, lengths and sizes
+// on disk alike.
+void expect_export_reads_back(const TempTree& t, const std::vector<std::string>& switches) {
+    std::string file = t.root() + ".json", first;
+    ProcOptions o = threads_env("1");
+    o.set_env.push_back({"SOURCE_DATE_EPOCH", "7"});
+    for (const char* threads : {"1", "3", "0"}) {
+        o.set_env[0].second = threads;
+        std::vector<std::string> args{"--logic", "run", t.root(), "--export", file};
+        args.insert(args.end(), switches.begin(), switches.end());
+        ProcOutput p = run_hoardix(args, o);
+        ASSERT_EQ(p.status, 0) << p.err;
+        if (first.empty()) first = read_file_bytes(file);
+        EXPECT_EQ(read_file_bytes(file), first) << "HOARDIX_THREADS=" << threads;
+    }
+    for (const char* du : {"", "--disk-usage"}) {
+        for (const char* tree : {"-n", "--tree"}) {
+            std::vector<std::string> scan{"--logic", "run", t.root(), tree, tree[1] == 'n' ? "100" : "--depth"};
+            if (tree[1] != 'n') scan.push_back("9");
+            scan.insert(scan.end(), switches.begin(), switches.end());
+            std::vector<std::string> import{"--logic", "run", "--import", file, tree, scan[4]};
+            if (tree[1] != 'n') import.push_back("9");
+            if (*du) {
+                scan.push_back(du);
+                import.push_back(du);
+            }
+            ProcOutput s = run_hoardix(scan, o), i = run_hoardix(import, o);
+            EXPECT_EQ(i.out, s.out) << du << " " << tree;
+            EXPECT_EQ(i.status, 0) << i.err;
+        }
+    }
+    std::remove(file.c_str());
+}
+
+#ifdef _WIN32
+void hard_link(const TempTree& t, const std::string& from, const std::string& to) {
+    ASSERT_TRUE(CreateHardLinkW(extended_path(t.path(to)).c_str(), extended_path(t.path(from)).c_str(), nullptr))
+        << GetLastError();
+}
+
+// Length and space on disk as the file system reports them; -1 when it cannot be asked.
+void file_sizes(const std::string& path, long long& length, long long& on_disk) {
+    length = on_disk = -1;
+    HANDLE h = CreateFileW(extended_path(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    FILE_STANDARD_INFO info;
+    if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) {
+        length = info.EndOfFile.QuadPart;
+        on_disk = info.AllocationSize.QuadPart;
+    }
+    CloseHandle(h);
+}
+
+bool extend(const std::string& path, long long size) {
+    HANDLE h = CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    bool ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    return ok;
+}
+#else
 void hard_link(const TempTree& t, const std::string& from, const std::string& to) {
     ASSERT_EQ(link(t.path(from).c_str(), t.path(to).c_str()), 0) << std::strerror(errno);
 }
 
-long long on_disk(const std::string& path) {
+void file_sizes(const std::string& path, long long& length, long long& on_disk) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) * 512 : -1;
+    length = on_disk = -1;
+    if (stat(path.c_str(), &st) != 0) return;
+    length = st.st_size;
+    on_disk = static_cast<long long>(st.st_blocks) * 512;
+}
+
+bool extend(const std::string& path, long long size) { return truncate(path.c_str(), size) == 0; }
+#endif
+
+long long on_disk(const std::string& path) {
+    long long length, disk;
+    file_sizes(path, length, disk);
+    return disk;
 }
 
 // Files of whole 4K blocks take exactly their length on disk here; the
 // expected sizes on disk rest on that.
 void require_whole_blocks(const TempTree& t, const std::vector<std::string>& files) {
     for (const std::string& f : files) {
-        struct stat st;
-        ASSERT_EQ(stat(t.path(f).c_str(), &st), 0);
-        if (on_disk(t.path(f)) != st.st_size) GTEST_SKIP() << "this file system gives " << f << " other space than its length";
+        long long length, disk;
+        file_sizes(t.path(f), length, disk);
+        ASSERT_GE(length, 0) << f;
+        if (disk != length) GTEST_SKIP() << "this file system gives " << f << " other space than its length";
     }
 }
 
@@ -88,7 +174,7 @@ protected:
         hard_link(t_, "a/f", "a/g");
         hard_link(t_, "a/f", "b/h");
         t_.file("s", 0);
-        ASSERT_EQ(truncate(t_.path("s").c_str(), 1048576), 0);
+        ASSERT_TRUE(extend(t_.path("s"), 1048576));
         require_whole_blocks(t_, {"a/f", "b/k"});
         if (on_disk(t_.path("s")) != 0) GTEST_SKIP() << "this file system gives a sparse file blocks";
     }
@@ -125,6 +211,8 @@ TEST_F(HardLinkTree, DiskUsageCountsAFileOnceAtItsFirstMeeting) {
     expect_reports(t_.root(), {"--disk-usage", "--no-follow"}, table, tree);
 }
 
+TEST_F(HardLinkTree, ExportReadsBackAsTheScan) { expect_export_reads_back(t_, {}); }
+
 // r (4096) and d/f (4096), each also reached through a link: l -> d/f at the
 // root, d/lr -> ../r; d/e/k (8192), also reached as m/ld.
 class SymlinkTree : public ::testing::Test {
@@ -134,14 +222,23 @@ protected:
         t_.file("d/f", 4096);
         t_.file("d/e/k", 8192);
         t_.dir("m");
-        t_.symlink("l", "d/f");
-        t_.symlink("d/lr", "../r");
-        t_.symlink("m/ld", "../d/e");
+        try {
+            t_.symlink("l", "d/f");
+            t_.symlink("d/lr", "../r");
+            t_.symlink("m/ld", "../d/e");
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+        }
         require_whole_blocks(t_, {"r", "d/f", "d/e/k"});
         d_first_ = read_first(t_.root(), "d", "m") == "d";
+#ifdef _WIN32
+        DWORD a = GetFileAttributesW(extended_path(t_.path("l")).c_str());
+        file_links_seen_ = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+#endif
     }
     TempTree t_;
     bool d_first_ = true;
+    bool file_links_seen_ = true;  // wine lists a link to a file as a plain file
 };
 
 TEST_F(SymlinkTree, LinksFollowedCountEveryMeeting) {
@@ -158,6 +255,7 @@ TEST_F(SymlinkTree, LinksFollowedCountEveryMeeting) {
 }
 
 TEST_F(SymlinkTree, NoFollowCountsNoLinkAndEntersNone) {
+    if (!file_links_seen_) GTEST_SKIP() << "links to files look like the files themselves here (wine)";
     std::string table = std::string("scanned @: 16384 bytes (16.0K) in 3 files, 4 dirs\n") + kHeader +
                         "     16.0K        3  @\n     12.0K        2  @/d\n      8.0K        1  @/d/e\n        0B        0  @/m\n";
     std::string tree = "16.0K  @ (3 files)\n  12.0K  d/\n    8.0K  e/\n  0B  m/\n";
@@ -180,21 +278,63 @@ TEST_F(SymlinkTree, DiskUsageCountsAFileOnceThroughLinksToo) {
     expect_reports(t_.root(), {"--disk-usage"}, table, tree);
 }
 
-// x (4096) at the root, and a tmpfs mounted at mnt holding y (4096).
+TEST_F(SymlinkTree, ExportWithoutFollowingReadsBackAsTheScan) {
+    if (!file_links_seen_) GTEST_SKIP() << "links to files look like the files themselves here (wine)";
+    expect_export_reads_back(t_, {"--no-follow"});
+}
+
+// Only a link to a directory (which wine shows as one too): d/e/k (8192) and m/ld -> ../d/e.
+TEST(DirLinkTree, NoFollowEntersNoLinkedDirectory) {
+    TempTree t;
+    t.file("d/e/k", 8192);
+    t.dir("m");
+    try {
+        t.symlink("m/ld", "../d/e");
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+    }
+    std::string table = std::string("scanned @: 8192 bytes (8.0K) in 1 files, 4 dirs\n") + kHeader +
+                        "      8.0K        1  @\n      8.0K        1  @/d\n      8.0K        1  @/d/e\n        0B        0  @/m\n";
+    expect_reports(t.root(), {"--no-follow"}, table, "8.0K  @ (1 files)\n  8.0K  d/\n    8.0K  e/\n  0B  m/\n");
+    expect_export_reads_back(t, {"--no-follow"});
+}
+
+// x (4096) at the root, and mnt holding y (4096) on another file system: a
+// tmpfs mounted there, or under wine a link to a directory of the host's
+// /dev/shm, which wine shows as another volume.
 class MountTree : public ::testing::Test {
 protected:
     void SetUp() override {
         t_.file("x", 4096);
+#ifdef _WIN32
+        other_ = "Z:\\dev\\shm\\hoardix-x-" + std::to_string(GetCurrentProcessId());
+        if (!CreateDirectoryW(extended_path(other_).c_str(), nullptr))
+            GTEST_SKIP() << "no directory on another volume to link to (Z:\\dev\\shm is wine's)";
+        try {
+            t_.symlink("mnt", other_);
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+        }
+        mounted_ = true;
+#else
         t_.dir("mnt");
         if (mount("hoardix-test", t_.path("mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
             GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
         mounted_ = true;
+#endif
         t_.file("mnt/y", 4096);
     }
     void TearDown() override {
-        if (mounted_) umount(t_.path("mnt").c_str());
+        if (!mounted_) return;
+#ifdef _WIN32
+        DeleteFileW(extended_path(other_ + "\\y").c_str());
+        RemoveDirectoryW(extended_path(other_).c_str());
+#else
+        umount(t_.path("mnt").c_str());
+#endif
     }
     TempTree t_;
+    std::string other_;
     bool mounted_ = false;
 };
 
