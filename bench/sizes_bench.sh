@@ -22,9 +22,10 @@ trap 'rm -rf "$out"' EXIT
 
 hx=("$build/hoardix" --logic run "$tree")
 echo "tree: $("${hx[@]}" -n 0 | head -n 1)"
-for sw in --disk-usage -x --no-follow "--exclude d7"; do
-  # shellcheck disable=SC2206  # the exclude and its pattern are two words
-  A=("${hx[@]}" $sw); B=("${hx[@]}")
+# The exclude matches nothing: its pattern is tried on every entry.
+for sw in --disk-usage -x --no-follow "--exclude *.tmp"; do
+  read -r -a words <<<"$sw"
+  A=("${hx[@]}" "${words[@]}"); B=("${hx[@]}")
   echo "hoardix $sw / plain time ratio ($cores cores, median of $runs pairs): $(pair_ratio)"
 done
 

@@ -27,7 +27,14 @@ void listing_reset(DirListing& out) {
     out.files = 0;
     out.bytes = 0;
     out.subdirs.clear();
-    if (out.mode) out.rec = DirRecords();
+    if (!out.mode) return;
+    // Cleared, not replaced: what was not handed on keeps its room for the next directory.
+    DirRecords& r = out.rec;
+    r.shared.clear();
+    r.singles.clear();
+    r.entries.clear();
+    r.names.clear();
+    r.own_asize = r.own_dsize = 0;
 }
 
 bool listing_excludes(DirListing& out, const char* name) {
@@ -53,10 +60,10 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
                 out.bytes += e.asize;
             } else if (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow)) {
                 out.rec.shared.push_back(FileMeeting{e.id, e.dsize});
+                if (e.target_known) out.rec.link_targets.push_back(LinkTarget{{e.id, e.dsize}, e.target_dir, e.target_name});
             } else {
                 out.files += 1;
                 out.bytes += e.dsize;
-                if (!m.switches.no_follow) out.rec.singles.push_back(FileMeeting{e.id, e.dsize});
             }
             break;
         case EntryKind::dir:

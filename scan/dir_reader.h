@@ -43,6 +43,11 @@ struct EntryStat {
     uint32_t nlink = 1;
     int64_t asize = 0, dsize = 0;
     DirId id;
+    // For a followed link to a file of one link, when found: the directory
+    // holding the file's own name, and that name.
+    bool target_known = false;
+    DirId target_dir;
+    std::string target_name;
 };
 
 void listing_reset(DirListing& out);

@@ -7,6 +7,7 @@
 #endif
 
 #include <cstring>
+#include <string>
 
 #include "scan/dir_reader.h"
 
@@ -27,6 +28,41 @@ bool finish_open(int fd, DirHandle& d, DirId& id) {
 }
 
 bool dot_or_dotdot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
+
+// Where the one name of the file a link leads to is: its directory (by
+// identity) and its name there, following a chain of links a bounded way.
+bool find_link_target(int dirfd, const char* name, const DirId& file, EntryStat& e) {
+    std::string at = name;
+    int dir = dirfd;
+    bool own = false;
+    bool found = false;
+    for (int hop = 0; hop < 40 && !found; ++hop) {
+        char target[4096];
+        ssize_t n = readlinkat(dir, at.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        target[n] = '\0';
+        std::string t(target, static_cast<size_t>(n));
+        size_t slash = t.find_last_of('/');
+        std::string up = slash == std::string::npos ? "." : slash == 0 ? "/" : t.substr(0, slash);
+        std::string base = slash == std::string::npos ? t : t.substr(slash + 1);
+        int next = openat(dir, up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+        if (own) close(dir);
+        if (next < 0) return false;
+        dir = next;
+        own = true;
+        at = base;
+        struct stat l;
+        if (fstatat(dir, at.c_str(), &l, AT_SYMLINK_NOFOLLOW) != 0) break;
+        if (S_ISLNK(l.st_mode)) continue;
+        struct stat d;
+        if (static_cast<uint64_t>(l.st_ino) != file.ino || static_cast<uint64_t>(l.st_dev) != file.dev || fstat(dir, &d) != 0) break;
+        e.target_dir = DirId{static_cast<uint64_t>(d.st_dev), static_cast<uint64_t>(d.st_ino)};
+        e.target_name = at;
+        found = true;
+    }
+    if (own) close(dir);
+    return found;
+}
 
 // Under the switches: links looked at or not, sizes on disk, identities kept.
 void classify_switched(int dirfd, const char* name, unsigned char type, DirListing& out) {
@@ -50,6 +86,8 @@ void classify_switched(int dirfd, const char* name, unsigned char type, DirListi
     e.asize = st.st_size;
     e.dsize = static_cast<int64_t>(st.st_blocks) * 512;
     e.id = DirId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (via_link && m.switches.disk_usage && e.kind == EntryKind::file && e.nlink == 1)
+        e.target_known = find_link_target(dirfd, name, e.id, e);
     listing_add(out, name, e);
 }
 

@@ -3,8 +3,10 @@
 // then its subdirectories in reading order), whichever reader met it first.
 #pragma once
 
+#include "scan/exclude_patterns.h"
 #include "scan/scan_tree.h"
 
 // Before the totals: adds each shared file to the directory of its first
 // meeting, and takes back a file counted where it was met again after a link.
-void count_first_file_meetings(ScanTree& t);
+// The patterns the scan left entries out by, when a link's target may be one.
+void count_first_file_meetings(ScanTree& t, const ExcludePatterns* excludes = nullptr);

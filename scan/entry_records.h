@@ -29,12 +29,21 @@ struct FileMeeting {
     int64_t dsize = 0;
 };
 
+// A followed link to a file of one link: where that file's one name is, so
+// that its own meeting (already counted there) can be told apart.
+struct LinkTarget {
+    FileMeeting file;
+    DirId dir;  // the directory holding the file's name
+    std::string name;
+};
+
 struct DirRecords {
     // Files with several links or reached through a link: not in the
     // directory's counts until the first meeting of each is known.
     std::vector<FileMeeting> shared;
-    // The other files, already counted, when links are followed: one of them
-    // may still be the target of a link met earlier.
+    std::vector<LinkTarget> link_targets;
+    // Files of one link counted here that a link leads to as well (filled
+    // from the link targets after the scan).
     std::vector<FileMeeting> singles;
     std::vector<EntryRecord> entries;  // an export's: every entry, in reading order
     std::string names;

@@ -185,7 +185,7 @@ private:
             } else if (out) {
                 *out += static_cast<char>(c);
             }
-            if (out && out->size() > limit) return fail("a name is longer than 65536 bytes", in_.offset());
+            if (out && out->size() > limit) return fail("a string is longer than 65536 bytes", in_.offset());
         }
     }
 
@@ -288,7 +288,7 @@ private:
         }
         for (;;) {
             std::string key;
-            if (!expect('"', "a key is expected") || !string_body(&key, 64)) return false;
+            if (!expect('"', "a key is expected") || !string_body(&key, kMaxName)) return false;
             if (!expect(':', "a ':' is expected")) return false;
             blanks();
             uint64_t vat = in_.offset();

@@ -4,6 +4,7 @@
 
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
+#include "scan/exclude_patterns.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
@@ -98,7 +99,10 @@ ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool ke
     opt.switches = switches;
     opt.keep_entries = keep_entries;
     ScanTree t = scan_parallel(path, scan_thread_count(), opt);
-    if (switches.disk_usage) count_first_file_meetings(t);
+    if (switches.disk_usage) {
+        ExcludePatterns excludes = compile_excludes(switches.excludes);
+        count_first_file_meetings(t, &excludes);
+    }
     scan_tree_totals(t);
     return t;
 }
