@@ -1,6 +1,5 @@
 #include "scan/json_export.h"
 
-#include <cinttypes>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -13,20 +12,29 @@ public:
 
     void raw(const char* s) { buf_ += s; }
     void num(const char* key, int64_t v) {
-        char b[48];
-        std::snprintf(b, sizeof b, ",\"%s\":%" PRId64, key, v);
-        buf_ += b;
+        if (v < 0) {  // sizes are never negative; kept exact all the same
+            key_of(key);
+            buf_ += '-';
+            digits(0 - static_cast<uint64_t>(v));
+            return;
+        }
+        unum(key, static_cast<uint64_t>(v));
     }
+    // Numbers by hand: printf's parsing of its format shows in a large export.
     void unum(const char* key, uint64_t v) {
-        char b[48];
-        std::snprintf(b, sizeof b, ",\"%s\":%" PRIu64, key, v);
-        buf_ += b;
+        key_of(key);
+        digits(v);
     }
     // Names are bytes: quotes, backslashes and control bytes are escaped, all
     // else (invalid UTF-8 too) is written as it is, as ncdu does.
     void name(const char* s, size_t n) {
         buf_ += "{\"name\":\"";
         for (size_t i = 0; i < n; ++i) {
+            size_t run = i;
+            while (run < n && plain(static_cast<unsigned char>(s[run]))) ++run;
+            buf_.append(s + i, run - i);
+            if (run == n) break;
+            i = run;
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c == '"' || c == '\\') {
                 buf_ += '\\';
@@ -52,6 +60,22 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    static bool plain(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c != 0x7f; }
+    void key_of(const char* key) {
+        buf_ += ",\"";
+        buf_ += key;
+        buf_ += "\":";
+    }
+    void digits(uint64_t v) {
+        char b[24];
+        char* p = b + sizeof b;
+        do {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        buf_.append(p, static_cast<size_t>(b + sizeof b - p));
+    }
+
     static const size_t kChunk = 1 << 16;
     FILE* out_;
     std::string buf_;
