@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/display_text.h"
+#include "scan/result.h"
 #include "app/run_command.h"
 #include "scan/scan_progress.h"
 #include "app/window_widgets.h"
@@ -14,14 +15,6 @@
 namespace {
 
 const size_t kSummaryMax = 110;
-
-void echo_lines(const std::vector<std::string>& lines, FILE* to) {
-    for (const std::string& l : lines) {
-        std::fwrite(l.data(), 1, l.size(), to);
-        std::fputc('\n', to);
-    }
-    std::fflush(to);
-}
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) text += sanitize_display(l) + "\n";
@@ -47,8 +40,8 @@ std::string field(const GtkEntry* e, const char* fallback) {
 }  // namespace
 
 void show_result(const Result& r, const std::string& status) {
-    echo_lines(r.out, stdout);
-    echo_lines(r.err, stderr);
+    print_lines(r.out, stdout);
+    print_lines(r.err, stderr);
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);
@@ -62,9 +55,9 @@ void show_mock(const char* status) {
     Result r = mock_result();
     std::string summary = r.out.back();
     r.out.pop_back();
-    echo_lines(r.out, stdout);
-    echo_lines(r.err, stderr);
-    echo_lines({summary}, stdout);
+    print_lines(r.out, stdout);
+    print_lines(r.err, stderr);
+    print_lines({summary}, stdout);
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);

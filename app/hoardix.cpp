@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
             std::string last = r.out.back();
             r.out.pop_back();
             print_result(r);
-            std::printf("%s\n", last.c_str());
-            std::fflush(stdout);
+            print_lines({last}, stdout);
             return r.rc;
         }
         if (std::strcmp(cmd, "selftest") == 0) {

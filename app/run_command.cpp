@@ -178,24 +178,45 @@ Result run_report(const RunOptions& opts, Result r) {
     } else {
         t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
     }
+    if (out && t.incomplete) {  // a scan that fell short is not saved either
+        if (!to_stdout) {
+            std::fclose(out);
+            std::remove(o.export_to.c_str());
+        }
+        out = nullptr;
+    }
+    std::string export_error;
     if (out) {
         ExportMeta meta;
         meta.progver = kVersion;
         meta.timestamp = export_timestamp();
         bool ok = export_scan(t, meta, out);
         ok = (to_stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-        if (!ok) {
-            r.err.push_back(fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno)));
-            r.rc = kExitCannot;
-        }
+        if (!ok) export_error = fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno));
     }
     // With the export on standard output the report is left out; the list is filled all the same.
     Result unseen;
     long files = 0;
-    long long total = walk_report(to_stdout ? unseen : r, t, &files, 0, o.depth, o.tree);
+    long long total = report_scan(to_stdout ? unseen : r, t, &files, 0, o.depth, o.tree);
+    if (to_stdout) {
+        r.err.insert(r.err.end(), unseen.err.begin(), unseen.err.end());
+        if (unseen.rc != kExitOk) r.rc = unseen.rc;
+    }
+    if (r.rc != kExitOk) return r;  // the scan fell short
     dirs_sort_by_size();
-    if (to_stdout) return r;
+    if (to_stdout) {
+        if (!export_error.empty()) {
+            r.err.push_back(export_error);
+            r.rc = kExitCannot;
+        }
+        return r;
+    }
     // An import reports the root under the name it was saved with.
     if (!o.tree) table(r, o.import_from.empty() ? o.path : t.nodes[0].name, total, files, o.top, o.min_size);
+    // The report stands; the export that could not be written is the failure.
+    if (!export_error.empty()) {
+        r.err.push_back(export_error);
+        r.rc = kExitCannot;
+    }
     return r;
 }

@@ -11,6 +11,7 @@
 #include "scan/walk.h"
 #include "base/dir_ops.h"
 #include "base/exit_status.h"
+#include "base/scratch_trees.h"
 #include "base/temp_dir.h"
 
 // Writes size bytes of 'x' in blocks of at most 1000; a file that cannot be
@@ -31,12 +32,14 @@ static void write_filled_file(const std::string& path, long size) {
 Result selftest_result() {
     Result r;
     dirs_clear();
+    ScratchTreeHold hold;
     std::string tmp;
     if (!make_temp_dir("/tmp/hoardix-test-XXXXXX", tmp)) {
         r.err.push_back(fmt("mkdtemp: %s", std::strerror(errno)));
         r.rc = kExitFailure;
         return r;
     }
+    hold.made(tmp);
     make_dir(tmp + "/big", 0755);
     write_filled_file(tmp + "/big/a.bin", 50000);
     make_dir(tmp + "/small", 0755);
@@ -58,12 +61,14 @@ Result selftest_result() {
         ok = false;
     }
     remove_tree(tmp);
+    hold.removed();
     if (ok) r.out.push_back(fmt("selftest: PASS (total=%lld, top=%s)", total, top_path.c_str()));
     r.rc = ok ? kExitOk : kExitFailure;
     return r;
 }
 
 Result mock_result() {
+    ScratchTreeHold hold;
     std::string tmp;
     if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp)) {
         Result r;
@@ -71,6 +76,7 @@ Result mock_result() {
         r.rc = kExitFailure;
         return r;
     }
+    hold.made(tmp);
     static const char* const kDirs[] = {"big", "small", "sub", "sub/deep"};
     static const struct {
         const char* path;
@@ -89,5 +95,6 @@ Result mock_result() {
     for (const auto& f : kFiles) std::remove((tmp + "/" + f.path).c_str());
     for (const char* d : {"sub/deep", "sub", "big", "small"}) remove_empty_dir(tmp + "/" + d);
     remove_empty_dir(tmp);
+    hold.removed();
     return r;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "archive/child_process.h"
-#include "archive/display_name.h"
 #include "archive/file_status.h"
 #include "archive/kelvo_locate.h"
 #include "archive/output_file.h"
@@ -16,6 +15,7 @@
 #include "archive/staging_dir.h"
 #include "archive/tree_links.h"
 #include "base/dir_ops.h"
+#include "base/display_name.h"
 #include "base/exit_status.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "archive/display_name.h"
+#include "base/display_name.h"
 #include "archive/file_status.h"
 #include "archive/refuse.h"
 #include "base/exit_status.h"

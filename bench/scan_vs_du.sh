@@ -4,7 +4,7 @@
 #   - hoardix / du -sb, default threads (all cores this process may use);
 #   - hoardix / gdu -n -p -a -s, both on the same cores;
 #   - hoardix / du -sb, both held to two cores with taskset -c 0,1;
-#   - peak resident size, parallel / sequential walk (HOARDIX_THREADS=1);
+#   - peak resident size, parallel / sequential scan (HOARDIX_THREADS=1);
 #   - hoardix / / du -sbL /, the whole machine, both following links;
 #   - with --big, on a tree of 101,011 directories and 4,000,000 files:
 #     hoardix / parallel_stat, a bare parallel read and stat of every entry.
@@ -23,7 +23,7 @@ for arg in "$@"; do
   esac
 done
 build="$top/build/release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDIX_TESTS=OFF >/dev/null
+cmake -S "$top" --preset release >/dev/null
 cmake --build "$build" >/dev/null
 tree=${BENCH_TREE:-$top/build/bench-tree}
 [ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
@@ -39,7 +39,7 @@ echo "hoardix/du-sb time ratio ($cores cores, median of $runs pairs): $(pair_rat
 
 A=(env HOARDIX_THREADS=1 "${hx[@]}"); B=(taskset -c 0 du -sb "$tree")
 A=(taskset -c 0 "${A[@]}")
-echo "hoardix/du-sb time ratio (single-threaded walk, 1 core each, median of $runs pairs): $(pair_ratio)"
+echo "hoardix/du-sb time ratio (sequential scan, 1 core each, median of $runs pairs): $(pair_ratio)"
 
 A=(env GOMAXPROCS="$cores" "${hx[@]}"); B=(env GOMAXPROCS="$cores" gdu -n -p -a -s "$tree")
 echo "hoardix/gdu time ratio ($cores cores each, median of $runs pairs): $(pair_ratio)"

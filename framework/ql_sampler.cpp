@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/exit_status.h"
+#include "base/scratch_trees.h"
 #include "framework/ql_csv_logger.h"
 #include "framework/ql_log_values.h"
 #include "framework/ql_screenshot.h"
@@ -48,6 +49,7 @@ void write_sample() {
 }
 
 [[noreturn]] void end_process(int status) {
+    scratch_trees_end();  // the main thread may be in the middle of the example data
     ql_close_logger();
     std::_Exit(status);  // exit handlers would run again what the main thread may be running
 }

@@ -39,5 +39,6 @@ void ql_common_display_closing();
 
 // The thread's routine. Never returns: it ends the process after a signal
 // (status 0), after a capture (0, or 1 when it failed), always after the
-// log's shutdown row; or the process ends under it.
+// log's shutdown row and once no scratch tree of the main thread's is left
+// (scratch_trees_end); or the process ends under it.
 [[noreturn]] void ql_common_thread(Display* display, Window window, QlCommonSettings settings);

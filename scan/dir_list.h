@@ -1,5 +1,5 @@
 // The process-wide list of scanned directories, one entry per directory the
-// last scan could open, in the order the walk finished them (root last).
+// last scan could open, in the order `walk` finished them (root last).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // the switches make of each entry once the platform has examined it.
 #include "scan/dir_reader.h"
 
+#include "base/saturating.h"
+
 namespace {
 
 void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e) {
@@ -57,13 +59,13 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
             if (m.keep_entries) note(out, name, EntryKind::file, &e);
             if (!m.switches.disk_usage) {
                 out.files += 1;
-                out.bytes += e.asize;
+                out.bytes = saturating_add(out.bytes, e.asize);
             } else if (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow)) {
                 out.rec.shared.push_back(FileMeeting{e.id, e.dsize});
                 if (e.target_known) out.rec.link_targets.push_back(LinkTarget{{e.id, e.dsize}, e.target_dir, e.target_name});
             } else {
                 out.files += 1;
-                out.bytes += e.dsize;
+                out.bytes = saturating_add(out.bytes, e.dsize);
             }
             break;
         case EntryKind::dir:

@@ -1,4 +1,4 @@
-// The platform's side of the walk: open a directory relative to an open parent,
+// The platform's side of the scan: open a directory relative to an open parent,
 // read it once, and name it by device and inode so that a directory met again
 // through another link can be told.
 #pragma once
@@ -60,9 +60,15 @@ bool dir_open_root(const char* path, DirHandle& d, DirId& id);
 bool dir_open_child(const DirHandle& parent, const std::string& name, DirHandle& d, DirId& id);
 // The directory's own parent as the file system sees it (after a link it may not be ours).
 bool dir_open_dotdot(const DirHandle& child, DirHandle& d, DirId& id);
-// Another handle on a directory already open, for a walk that outlives the first.
+// Another handle on a directory already open, for a reader that outlives the first.
 bool dir_open_again(const DirHandle& d, DirHandle& out);
 bool dir_is_open(const DirHandle& d);
+// After a failed open on this thread: true when it failed for want of a free
+// descriptor (the process's or the system's), not because of the directory.
+bool dir_out_of_handles();
+// How many more descriptors this process may open now (a large number where
+// a handle holds none).
+int dir_handles_free();
 void dir_close(DirHandle& d);
 
 // Reads every entry once, from a handle fresh from one of the opens above;

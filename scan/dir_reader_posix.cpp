@@ -6,9 +6,14 @@
 #include <sys/vfs.h>
 #endif
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
+#include "base/saturating.h"
 #include "scan/dir_reader.h"
 
 namespace {
@@ -100,7 +105,7 @@ void classify(int dirfd, const char* name, unsigned char type, DirListing& out) 
     if (fstatat(dirfd, name, &st, 0) != 0) return;  // vanished or a dangling link
     if (S_ISREG(st.st_mode)) {
         out.files += 1;
-        out.bytes += st.st_size;
+        out.bytes = saturating_add(out.bytes, st.st_size);
     } else if (S_ISDIR(st.st_mode)) {
         out.subdirs.emplace_back(name);
     }
@@ -126,6 +131,41 @@ bool dir_open_again(const DirHandle& d, DirHandle& out) {
 }
 
 bool dir_is_open(const DirHandle& d) { return d.fd >= 0; }
+
+bool dir_out_of_handles() { return errno == EMFILE || errno == ENFILE; }
+
+namespace {
+
+// Past this many the count is of no interest: the scan holds far fewer.
+const int kCountedHandles = 1 << 16;
+
+int handles_in_use(int limit) {
+#ifdef __linux__
+    if (DIR* d = opendir("/proc/self/fd")) {
+        int n = 0;
+        while (struct dirent* e = readdir(d))
+            if (!dot_or_dotdot(e->d_name)) ++n;
+        closedir(d);
+        return n - 1;  // the listing's own
+    }
+#endif
+    int n = 0;
+    for (int fd = 0; fd < limit; ++fd)
+        if (fcntl(fd, F_GETFD) != -1) ++n;
+    return n;
+}
+
+}  // namespace
+
+int dir_handles_free() {
+    struct rlimit rl;
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return kCountedHandles;
+    int limit = rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > static_cast<rlim_t>(kCountedHandles)
+                    ? kCountedHandles
+                    : static_cast<int>(rl.rlim_cur);
+    int used = handles_in_use(limit);
+    return used < limit ? limit - used : 0;
+}
 
 void dir_close(DirHandle& d) {
     if (d.fd >= 0) close(d.fd);

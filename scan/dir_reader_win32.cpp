@@ -5,6 +5,7 @@
 
 #include "scan/dir_reader.h"
 #include "base/long_path_win32.h"
+#include "base/saturating.h"
 #include "base/utf16_win32.h"
 
 namespace {
@@ -46,7 +47,9 @@ bool dot_or_dotdot(const wchar_t* n) { return n[0] == L'.' && (n[1] == L'\0' || 
 
 void add_file(DirListing& out, DWORD high, DWORD low) {
     out.files += 1;
-    out.bytes += static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+    // A size past the signed range (only a damaged volume reports one) counts as the largest.
+    uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
+    out.bytes = saturating_add(out.bytes, size > INT64_MAX ? INT64_MAX : static_cast<int64_t>(size));
 }
 
 void add_subdir(DirListing& out, const wchar_t* name) {
@@ -161,6 +164,11 @@ bool dir_open_again(const DirHandle& d, DirHandle& out) {
 }
 
 bool dir_is_open(const DirHandle& d) { return !d.path.empty(); }
+
+// A handle is a path: opening one holds nothing.
+bool dir_out_of_handles() { return false; }
+
+int dir_handles_free() { return 1 << 16; }
 
 void dir_close(DirHandle& d) { d.path.clear(); }
 

@@ -1,5 +1,7 @@
 #include "scan/disk_usage.h"
 
+#include "base/saturating.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -76,13 +78,13 @@ void count_first_file_meetings(ScanTree& t, const ExcludePatterns* excludes) {
             for (const FileMeeting& m : r.singles) {
                 if (seen.insert(m.id).second) continue;
                 n.files -= 1;
-                n.bytes -= m.dsize;
+                n.bytes = saturating_add(n.bytes, -m.dsize);
             }
         }
         for (const FileMeeting& m : r.shared) {
             if (!seen.insert(m.id).second) continue;
             n.files += 1;
-            n.bytes += m.dsize;
+            n.bytes = saturating_add(n.bytes, m.dsize);
         }
     });
 }

@@ -7,7 +7,7 @@ namespace {
 
 const uint32_t kNone = UINT32_MAX;
 
-// Walks the tree as the single-threaded walk would, following each meeting to
+// Goes through the tree as the sequential scan would, following each meeting to
 // wherever its directory was read. content[c] is the node read for meeting c,
 // or kNone when c enters nothing. True when some content moves.
 bool choose(const ScanTree& t, std::vector<uint32_t>& content) {
@@ -49,7 +49,7 @@ bool choose(const ScanTree& t, std::vector<uint32_t>& content) {
     return moved;
 }
 
-// Lays the nodes out again as the single-threaded walk appends them: a
+// Lays the nodes out again as the sequential scan appends them: a
 // directory's block of subdirectories right when it is entered.
 void rebuild(ScanTree& t, const std::vector<uint32_t>& content) {
     std::vector<ScanNode>& src = t.nodes;

@@ -1,6 +1,7 @@
 // The outcome of every command of the scan-and-report family.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,9 @@ struct Result {
 
 // Standard output is always written and flushed completely before standard error.
 void print_result(const Result& r);
+
+// Each line and a line feed, then a flush. On a terminal the lines' control
+// bytes are escaped (display_name), so that a directory's name can neither
+// act on the terminal nor forge a line; into a pipe or a file they go as they
+// are, for the scripts that read paths from them.
+void print_lines(const std::vector<std::string>& lines, FILE* to);

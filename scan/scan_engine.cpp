@@ -1,7 +1,18 @@
 #include "scan/scan_engine.h"
 
+#include <algorithm>
+
 #include "scan/dir_reader.h"
 #include "scan/subtree_reader.h"
+
+// Left to the rest of the process while a scan runs: the window's connection,
+// the log, a screenshot file, a child's pipes.
+int scan_handle_room() {
+    int free = dir_handles_free();
+    return free - std::min(8, std::max(2, free / 4));
+}
+
+int scan_dir_budget(int wanted) { return std::max(2, std::min(wanted, scan_handle_room())); }
 
 bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
     const ScanSwitches& s = opt.switches;
@@ -36,14 +47,18 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     t.nodes[0].name = root;
     DirHandle d;
     DirId id;
-    if (!dir_open_root(root, d, id)) return t;
+    if (!dir_open_root(root, d, id)) {
+        t.incomplete = dir_out_of_handles();
+        if (t.incomplete) t.unopened = root;
+        return t;
+    }
     ScanShared shared;
     shared.root_dev = id.dev;
     ReadMode mode;
     if (read_mode_for(opt, id.dev, mode)) shared.mode = &mode;
     shared.claims.claim(id);
     RootSizes own = root_sizes(shared.mode, d);
-    SubtreeReader w(t.nodes, opt.max_open_dirs, shared);
+    SubtreeReader w(t.nodes, scan_dir_budget(opt.max_open_dirs), shared);
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
     for (unsigned n = 0; !w.done(); ++n) {
@@ -57,5 +72,6 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     }
     if (opt.progress) opt.progress(shared.counters.snapshot());
     collect_records(t, shared.records, shared.mode, own);
+    note_out_of_handles(t, shared);
     return t;
 }

@@ -1,9 +1,25 @@
-// Reads a directory tree into a ScanTree: each entry examined once, symbolic
-// links followed, and each directory (by device and inode) entered at most
-// once, at the first meeting in walking order: a directory is read whole, then
-// its subdirectories are walked in reading order. Every later meeting, and a
-// directory on another file system that holds no data (proc, sysfs and the
-// like), is a node that was not read.
+// The scan engine: reads a directory tree into a ScanTree, each entry
+// examined once, symbolic links followed, each directory entered at most once.
+//
+// The words its files share:
+// - the sequential scan: scan_sequential, one reader on the calling thread. A
+//   directory is read whole, then its subdirectories are scanned one by one in
+//   reading order. Its order is every report's order; HOARDIX_THREADS=1 runs it.
+// - meeting: an entry that leads to a directory. Several entries (links, bind
+//   mounts) can meet one directory, known by device and inode (DirId).
+// - first meeting: the meeting that comes first in the sequential scan's
+//   order. The report shows the directory's contents there and nowhere else.
+// - claim: DirClaims::claim. The reader that claims a directory first reads
+//   it, and nobody reads it again. The parallel scan's readers claim in time
+//   order; settle_first_meetings then moves each directory's contents to its
+//   first meeting.
+// - opened / met: a ScanNode of a meeting. opened: the directory was read at
+//   this node, its subdirectories are the node's children. met: it was read at
+//   another node. A node with neither could not be read, or leads onto a file
+//   system that holds no data (proc, sysfs and the like).
+// - reader: a SubtreeReader, one thread's scan of part of the tree.
+// - walk: only `walk` (scan/walk.h), a scan turned into the reports'
+//   directory list and size tree.
 #pragma once
 
 #include "scan/dir_reader.h"
@@ -13,8 +29,9 @@
 #include "scan/scan_tree.h"
 
 struct ScanOptions {
-    // Directory descriptors held open at once (by all readers together);
-    // deeper levels are closed and reopened on demand, so the depth of a tree
+    // Directory descriptors held open at once (by all readers together), at
+    // most: fewer when the process's descriptor limit leaves less room.
+    // Deeper levels are closed and reopened on demand, so the depth of a tree
     // is not bounded by this.
     int max_open_dirs = 256;
     // Called now and then during the scan, on the scanning caller's thread.
@@ -24,6 +41,12 @@ struct ScanOptions {
     bool keep_entries = false;
 };
 
+// Descriptors the readers may hold now without starving the rest of the
+// process (may be 0 or less when the limit is nearly reached).
+int scan_handle_room();
+// What a scan that wants `wanted` descriptors may hold: at least 2, running
+// out then being met by closing and retrying.
+int scan_dir_budget(int wanted);
 // The readers' rules for these options; false when the plain count needs none.
 bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode);
 struct RootSizes {
@@ -36,5 +59,6 @@ void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kep
                      const RootSizes& root);
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,
-// with opened false. Totals are not yet summed (see scan_tree_totals).
+// with opened false. Totals are not yet summed (see scan_tree_totals). When
+// descriptors ran out for good the tree is marked incomplete.
 ScanTree scan_sequential(const char* root, const ScanOptions& opt = ScanOptions());

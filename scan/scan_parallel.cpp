@@ -17,6 +17,13 @@
 
 namespace {
 
+// Queued tasks hold one descriptor each, at most about one per thread, and a
+// reader one more than its budget while it opens the next directory.
+int per_reader_budget(int total, int threads) {
+    int b = (total - 2 * threads) / threads;
+    return b < 4 ? 4 : b;
+}
+
 // Past this many readers the scan hardly gets faster, while each one adds its
 // own buffers and stack to the peak memory.
 const int kDefaultMaxThreads = 16;
@@ -39,15 +46,21 @@ struct Block {
 
 class ParallelScan {
 public:
-    ParallelScan(int threads, const ScanOptions& opt)
-        : threads_(threads), walk_budget_(per_walk_budget(opt.max_open_dirs, threads)), opt_(opt) {}
+    ParallelScan(int threads, int total_budget, const ScanOptions& opt)
+        : threads_(threads), reader_budget_(per_reader_budget(total_budget, threads)), opt_(opt) {
+        shared_.readers = threads;
+    }
 
     ScanTree run(const char* root) {
         ScanTree t;
         t.nodes.emplace_back();
         t.nodes[0].name = root;
         Task first;
-        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) return t;
+        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) {
+            t.incomplete = dir_out_of_handles();
+            if (t.incomplete) t.unopened = root;
+            return t;
+        }
         shared_.root_dev = first.range.parent_id.dev;
         if (read_mode_for(opt_, shared_.root_dev, mode_)) shared_.mode = &mode_;
         RootSizes own = root_sizes(shared_.mode, first.range.parent);
@@ -61,6 +74,7 @@ public:
         for (std::thread& w : workers) w.join();
         t = stitch();
         moved_ = settle_first_meetings(t);
+        note_out_of_handles(t, shared_);
         collect_records(t, shared_.records, shared_.mode, own);
         return t;
     }
@@ -71,7 +85,7 @@ public:
 
 private:
     int threads_;
-    int walk_budget_;
+    int reader_budget_;
     const ScanOptions& opt_;
     std::mutex mu_;
     std::condition_variable work_cv_, done_cv_;
@@ -79,18 +93,12 @@ private:
     std::vector<Block> blocks_;  // by task id
     int busy_ = 0;
     bool finished_ = false;
-    // Read without the lock by busy walks deciding whether to hand work over.
+    // Read without the lock by busy readers deciding whether to hand work over.
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
     ScanShared shared_;
     ReadMode mode_;
     bool moved_ = false;
-
-    // Queued tasks hold one descriptor each, at most about one per thread.
-    static int per_walk_budget(int total, int threads) {
-        int b = (total - 2 * threads) / threads;
-        return b < 4 ? 4 : b;
-    }
 
     void work() {
         for (;;) {
@@ -120,7 +128,7 @@ private:
     }
 
     void read_subtree(Task& task, std::vector<ScanNode>& nodes) {
-        SubtreeReader w(nodes, walk_budget_, shared_);
+        SubtreeReader w(nodes, reader_budget_, shared_);
         if (task.id == 0) {
             w.begin(0, task.range.parent, task.range.parent_id);
         } else {
@@ -243,8 +251,12 @@ int scan_thread_count() {
 }
 
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
+    // Under a tight descriptor limit fewer readers, each with room enough to read its subtree.
+    int room = scan_handle_room();
+    int total = scan_dir_budget(opt.max_open_dirs);
+    while (threads > 1 && threads * (per_reader_budget(total, threads) + 2) > room) --threads;
     if (threads <= 1) return scan_sequential(root, opt);
-    ParallelScan scan(threads, opt);
+    ParallelScan scan(threads, total, opt);
     ScanTree t = scan.run(root);
     if (scan.paths_moved()) return scan_sequential(root, opt);
     return t;

@@ -10,5 +10,5 @@
 // this process may run on (at most 16).
 int scan_thread_count();
 
-// threads <= 1 is the sequential walk.
+// threads <= 1 is the sequential scan.
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt = ScanOptions());

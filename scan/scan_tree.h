@@ -28,6 +28,10 @@ struct ScanTree {
     std::vector<ScanNode> nodes;  // nodes[0] is the root
     // By the directory read: what the switches asked the readers to keep.
     RecordTable records;
+    // Descriptors ran out and closing others did not free one: some directory
+    // that could be read was not, so the counts fall short.
+    bool incomplete = false;
+    std::string unopened;  // the first such directory's name
 };
 
 // Adds every directory's subtree into its own counts. Children always sit

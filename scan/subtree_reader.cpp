@@ -1,5 +1,25 @@
 #include "scan/subtree_reader.h"
 
+#include <chrono>
+#include <thread>
+
+#include "base/saturating.h"
+
+namespace {
+
+// How long a reader that cannot get a descriptor waits for the other readers
+// to give some back, in steps, before the scan is given up.
+const int kHandleWaits = 2000;
+const std::chrono::microseconds kHandleWait(500);
+
+}  // namespace
+
+void note_out_of_handles(ScanTree& t, const ScanShared& shared) {
+    if (!shared.out_of_handles.load()) return;
+    t.incomplete = true;
+    t.unopened = shared.unopened;
+}
+
 void SubtreeReader::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d, id); }
 
 void SubtreeReader::begin_range(SiblingRange& r) {
@@ -17,7 +37,7 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     dir_read(d, listing_);
     if (listing_.mode) keep_records(id);
     shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);
-    shared_.counters.bytes.fetch_add(listing_.bytes, std::memory_order_relaxed);
+    saturating_add_to(shared_.counters.bytes, listing_.bytes, std::memory_order_relaxed);
     ScanNode& n = nodes_[node];
     n.opened = true;
     n.id = id;
@@ -38,6 +58,10 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
 }
 
 void SubtreeReader::step() {
+    if (shared_.out_of_handles.load(std::memory_order_relaxed)) {
+        abandon();
+        return;
+    }
     Level& top = path_.back();
     if (top.next_child == top.end_child) {
         leave();
@@ -50,12 +74,12 @@ void SubtreeReader::step() {
     }
     DirHandle d;
     DirId id;
-    if (!dir_open_child(path_.back().dir, nodes_[child].name, d, id)) return;
+    if (!open_child(path_.size() - 1, nodes_[child].name, d, id)) return;
     if (left_out(d, id, path_.back().id)) {
         dir_close(d);
         return;
     }
-    if (!shared_.claims.claim(id)) {  // entered before, or by another walk
+    if (!shared_.claims.claim(id)) {  // entered before, or by another reader
         nodes_[child].met = true;
         nodes_[child].id = id;
         dir_close(d);
@@ -115,7 +139,7 @@ bool SubtreeReader::reopen(size_t k) {
     for (size_t m = j + 1; m <= k; ++m) {
         DirHandle d;
         DirId id;
-        if (!dir_open_child(path_[m - 1].dir, nodes_[path_[m].node].name, d, id)) return false;
+        if (!open_child(m - 1, nodes_[path_[m].node].name, d, id)) return false;
         if (!(id == path_[m].id)) {
             dir_close(d);
             return false;
@@ -125,6 +149,49 @@ bool SubtreeReader::reopen(size_t k) {
         enforce_budget(m);
     }
     return true;
+}
+
+// Running out of descriptors says nothing about the directory: close a level
+// of our own, or wait for another reader to close one, and try again. Only
+// when none comes back is the scan given up (it would be short).
+bool SubtreeReader::open_child(size_t level, const std::string& name, DirHandle& d, DirId& id) {
+    for (int waits = 0;;) {
+        if (dir_open_child(path_[level].dir, name, d, id)) return true;
+        if (!dir_out_of_handles()) return false;
+        if (shed(level)) continue;
+        if (shared_.readers > 1 && waits++ < kHandleWaits && !shared_.out_of_handles.load()) {
+            std::this_thread::sleep_for(kHandleWait);
+            continue;
+        }
+        give_up(name);
+        return false;
+    }
+}
+
+// Closes the shallowest open level above `below` (never the root); false when none is open.
+bool SubtreeReader::shed(size_t below) {
+    for (size_t s = 1; s < below; ++s) {
+        if (dir_is_open(path_[s].dir)) {
+            dir_close(path_[s].dir);
+            --open_;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SubtreeReader::give_up(const std::string& name) {
+    std::lock_guard<std::mutex> lk(shared_.unopened_mu);
+    if (shared_.out_of_handles.load()) return;
+    shared_.unopened = name;
+    shared_.out_of_handles.store(true);
+}
+
+void SubtreeReader::abandon() {
+    for (Level& l : path_) dir_close(l.dir);
+    path_.clear();
+    open_ = 0;
+    spent_levels_ = 0;
 }
 
 // Closes the shallowest open levels (never the root, never `keep` or deeper).
@@ -155,7 +222,7 @@ bool SubtreeReader::give_away(SiblingRange& out) {
         out.first_node = level.end_child;
         out.names.clear();
         out.parent_path = level.path;
-        // This walk never visits them, so their names go with them.
+        // This reader never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
         return true;
     }

@@ -1,10 +1,11 @@
 // The depth-first reader of one subtree: each directory read once, each entry
 // examined once, symbolic links followed, and at most a budget of directory
 // handles open however deep the tree goes. A directory already claimed (by
-// this walk or another) is met but not entered again, and neither is one on a
+// this reader or another) is met but not entered again, and neither is one on a
 // file system that holds no data, unless the scan's root is on that same one.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -15,17 +16,17 @@
 #include "scan/scan_progress.h"
 #include "scan/scan_tree.h"
 
-// Unread subdirectories of one directory, handed over to another walk.
+// Unread subdirectories of one directory, handed over to another reader.
 struct SiblingRange {
     DirHandle parent;  // the directory holding them, opened anew for the taker
     DirId parent_id;
-    uint32_t parent_node = 0;  // the parent's node among the giving walk's nodes
+    uint32_t parent_node = 0;  // the parent's node among the giving reader's nodes
     uint32_t first_node = 0;   // the first subdirectory's node there; the rest follow it
     std::vector<std::string> names;
     std::string parent_path;  // as the report writes it, when patterns need paths
 };
 
-// What every walk of one scan shares.
+// What every reader of one scan shares.
 struct ScanShared {
     DirClaims claims;
     ScanCounters counters;
@@ -34,7 +35,15 @@ struct ScanShared {
     // What the readers kept about the directories they read, under the switches.
     std::mutex records_mu;
     std::vector<std::pair<DirId, DirRecords>> records;
+    int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
+    // Set once by the first reader that could not get a descriptor at all;
+    // every reader then stops.
+    std::atomic<bool> out_of_handles{false};
+    std::mutex unopened_mu;
+    std::string unopened;
 };
+
+void note_out_of_handles(ScanTree& t, const ScanShared& shared);
 
 class SubtreeReader {
 public:
@@ -49,6 +58,8 @@ public:
     // parent and nodes[1..] hold their names, in order.
     void begin_range(SiblingRange& r);
     bool done() const { return path_.empty(); }
+    // Closes every level: the scan stops.
+    void abandon();
     // Enters or leaves one directory.
     void step();
     // Hands over half of the unread subdirectories of the shallowest level
@@ -57,7 +68,7 @@ public:
     bool give_away(SiblingRange& out);
 
 private:
-    // One directory on the current path of the walk.
+    // One directory on the current path of the reader.
     struct Level {
         DirHandle dir;  // may be closed to respect the descriptor budget
         DirId id;
@@ -79,6 +90,9 @@ private:
     void enter(uint32_t node, DirHandle d, DirId id);
     void leave();
     bool reopen(size_t k);
+    bool open_child(size_t level, const std::string& name, DirHandle& d, DirId& id);
+    bool shed(size_t below);
+    void give_up(const std::string& name);
     void enforce_budget(size_t keep = static_cast<size_t>(-1));
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
     bool needs_paths() const { return shared_.mode && shared_.mode->needs_paths(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/exit_status.h"
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
@@ -84,8 +85,18 @@ void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx) {
     });
 }
 
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {
     const ScanNode& root = t.nodes[0];
+    if (t.incomplete) {
+        // Counts that fall short would read as the whole truth: better none.
+        if (t.unopened == root.name)
+            r.err.push_back(fmt("hoardix: error: cannot open %s: too many open files; no report", root.name.c_str()));
+        else
+            r.err.push_back(fmt("hoardix: error: cannot open %s below %s: too many open files; no report",
+                                t.unopened.c_str(), root.name.c_str()));
+        r.rc = kExitCannot;
+        return 0;
+    }
     if (!root.opened) return 0;
     if (tree && max_depth >= 0) tree_lines(r, t, depth, max_depth);
     record_dirs(t);
@@ -109,5 +120,5 @@ ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool ke
 
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
     ScanTree t = scan_for_report(path, ScanSwitches(), false);
-    return walk_report(r, t, files_out, depth, max_depth, tree);
+    return report_scan(r, t, files_out, depth, max_depth, tree);
 }

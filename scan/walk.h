@@ -1,4 +1,4 @@
-// The walk as the reports see it: scan a tree, record every directory it could
+// `walk`, the scan as the reports see it: scan a tree, record every directory it could
 // open in the process-wide list, and in tree mode add the size tree's lines.
 #pragma once
 
@@ -9,6 +9,8 @@
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
 // file count in *files_out (untouched when it cannot be opened). depth is the
 // root's level; tree lines list subdirectories of levels up to max_depth.
+// When descriptors ran out so that the scan fell short, nothing is recorded:
+// r gets the error line and status kExitCannot, and 0 is returned.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
 
 // The scan behind walk, under the switches, counted and totalled: with every
@@ -17,7 +19,7 @@ ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool ke
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
-long long walk_report(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
+long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree);
 
 // Orders sibling indices largest first, equal sizes by name in byte order:
 // the table's rule (cmp_dir), the same on every platform.

@@ -8,7 +8,7 @@ test_pkgs=(
   googletest libgtest-dev
   xvfb xfonts-base xdotool x11-utils libxtst-dev
   g++-mingw-w64-x86-64 wine64
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev  # the fuzzer runtime of the default clang, whatever its version
   tar gzip zip unzip
   gdu ncdu time
   python3

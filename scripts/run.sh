@@ -3,6 +3,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" --build-only >&2
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDIX_TESTS=OFF >/dev/null
+cmake -S "$top" --preset release >/dev/null
 cmake --build "$top/build/release" >/dev/null
 exec "$top/build/release/hoardix" "${@:-.}"

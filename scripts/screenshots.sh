@@ -8,8 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$top/docs}
 all=${1:+yes}
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$top/build/rel" --target hoardix >/dev/null
+cmake -S "$top" --preset release >/dev/null
+cmake --build "$top/build/release" --target hoardix >/dev/null
 mkdir -p "$out"
 
 # A display number nobody uses; -displayfd tells which one Xvfb took.
@@ -24,14 +24,14 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
-  env "${envs[@]}" "$top/build/rel/hoardix" --quiet --screenshot "$out/$name.png" "$@" >/dev/null
+  env "${envs[@]}" "$top/build/release/hoardix" --quiet --screenshot "$out/$name.png" "$@" >/dev/null
 }
 
 if [ -z "$all" ]; then
   shoot window-dark -- --theme github-dark
   shoot window-light -- --theme github-light
 else
-  for theme in $("$top/build/rel/hoardix" --theme | awk 'NR > 1 && NF { print $1 }'); do
+  for theme in $("$top/build/release/hoardix" --theme | awk 'NR > 1 && NF { print $1 }'); do
     shoot "window-$theme" -- --theme "$theme"
   done
   shoot window-plain QUILLET_ROUNDED=off -- --theme github-dark

@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds every configuration and runs every test:
-# Linux under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows
-# build under wine.
+# Installs what the tests need, builds and runs the tests of one stage or all
+# of them, each in its own build directory (the presets in CMakePresets.json):
+#   scripts/test.sh [all|linux|asan|tsan|fuzz|windows]
+#     asan     Linux under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
+#     fuzz     the archive header reader under libFuzzer, bounded in time (build/fuzz)
+#     tsan     the whole suite again under ThreadSanitizer, for the parallel scan (build/tsan)
+#     windows  the mingw-w64 cross build, every .exe run under wine (build/win)
+#     linux    asan, fuzz and tsan; all (the default, as CI runs it) those and windows
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+stage=${1:-all}
+case $stage in
+  all) stages=(asan fuzz tsan windows) ;;
+  linux) stages=(asan fuzz tsan) ;;
+  asan | tsan | fuzz | windows) stages=("$stage") ;;
+  *)
+    echo "usage: scripts/test.sh [all|linux|asan|tsan|fuzz|windows]" >&2
+    exit 2
+    ;;
+esac
 jobs=$(nproc)
 "$top/scripts/install-deps.sh"
+cd "$top"
 
-cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_SANITIZE=ON >/dev/null
-cmake --build "$top/build/asan" -j "$jobs"
-(cd "$top/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
-
-# The archive header reader under libFuzzer, for a bounded time, in its own clang build.
-CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_FUZZ=ON >/dev/null
-cmake --build "$top/build/fuzz" -j "$jobs"
-(cd "$top/build/fuzz" && ctest --output-on-failure)
-
-# The whole suite again under ThreadSanitizer, for the parallel scan.
-cmake -S "$top" -B "$top/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDIX_TSAN=ON >/dev/null
-cmake --build "$top/build/tsan" -j "$jobs"
-(cd "$top/build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 600)
-
-# Windows: cross-built with mingw-w64; ctest runs every .exe under wine
-# (scripts/wine-run.sh, with its own prefix and display inside build/win).
-trap '"$top/scripts/wine-run.sh" --stop "$top/build/win"' EXIT
-cmake -S "$top" -B "$top/build/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" >/dev/null
-cmake --build "$top/build/win" -j "$jobs"
-(cd "$top/build/win" && ctest --output-on-failure -j "$jobs" --timeout 600)
+for s in "${stages[@]}"; do
+  if [ "$s" = windows ]; then
+    # scripts/wine-run.sh keeps its prefix and display inside build/win.
+    trap '"$top/scripts/wine-run.sh" --stop "$top/build/win"' EXIT
+  fi
+  cmake --preset "$s" >/dev/null
+  cmake --build --preset "$s" -j "$jobs"
+  if [ "$s" = fuzz ]; then
+    ctest --preset "$s"  # one test that uses every core itself
+  else
+    ctest --preset "$s" -j "$jobs"
+  fi
+done

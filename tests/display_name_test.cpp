@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "archive/display_name.h"
+#include "base/display_name.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(DisplayName, EscapesControlBytesOnly) { EXPECT_EQ(kelvowrap::display_name(GetParam().in), GetParam().shown); }
+TEST_P(DisplayName, EscapesControlBytesOnly) { EXPECT_EQ(display_name(GetParam().in), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kelvo, DisplayName,
@@ -29,5 +29,17 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"other_utf8_kept", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac"},
                     NameCase{"lone_lead_byte_kept", "x\xc2", "x\xc2"}, NameCase{"empty", "", ""}),
     [](const testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
+
+// A report line on a terminal: its control bytes escaped as in a name; the
+// backslash doubled where a name may hold one, and kept on Windows, where it
+// is the path separator and no name can hold one.
+TEST(DisplayReportLine, EscapesControlsAndTheBackslashOnlyWhereANameMayHoldOne) {
+    const std::string line = "   1.0K  C:\\data\\a\nb\x1b[2J";
+#ifdef _WIN32
+    EXPECT_EQ(display_report_line(line), "   1.0K  C:\\data\\a\\nb\\x1b[2J");
+#else
+    EXPECT_EQ(display_report_line(line), "   1.0K  C:\\\\data\\\\a\\nb\\x1b[2J");
+#endif
+}
 
 }  // namespace

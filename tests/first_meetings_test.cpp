@@ -1,6 +1,6 @@
 // Directories that more than one entry leads to: each is entered once, at the
-// first meeting of the single-threaded walk (a directory is read whole, then
-// its subdirectories are walked in reading order); every later meeting shows
+// first meeting of the sequential scan (a directory is read whole, then
+// its subdirectories are scanned in reading order); every later meeting shows
 // as "0B" in the tree and has no row. The report is the same bytes whatever
 // the number of threads. Where the outcome depends on which entry a directory
 // lists first, the expected text for each order is written out. Equal sizes
@@ -67,7 +67,7 @@ TEST(FirstMeetings, SiblingsLinkingIntoEachOther) {
     t.symlink("x/to_y", "../y/in");
     t.symlink("y/to_x", "../x/in");
     const std::string R = t.root();
-    // The sibling walked first enters both "in" directories; the other meets both again.
+    // The sibling scanned first enters both "in" directories; the other meets both again.
     bool x_first = read_first(R, "x", "y") == "x";
     std::string first = x_first ? "x" : "y", second = x_first ? "y" : "x";
     std::string own = x_first ? "in" : "to_x", other = x_first ? "to_y" : "in";  // 10 and 20 bytes

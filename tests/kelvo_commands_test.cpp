@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -418,5 +419,82 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"test_hup", {"test", "a.kelvo"}, SIGHUP, "", false, false},
                     SignalCase{"extract_term", {"extract", "a.kelvo", "dest"}, SIGTERM, "", false, false}),
     [](const testing::TestParamInfo<SignalCase>& i) { return std::string(i.param.name); });
+
+// Names in dir that start as the hidden file an output is first written under.
+std::vector<std::string> parts_beside(const std::string& dir, const std::string& out) {
+    std::vector<std::string> found;
+    const std::string prefix = "." + out + ".part-";
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+// A convert whose archiver, once it has done its work, takes the SIGTERM passed
+// on to it and ends well, as a tool that finishes what it started would.
+struct FinishingTool {
+    Workspace w;
+    int status = -1;
+    std::string out, err;
+    FinishingTool() {
+        must_run("tar", {"-cf", w.spy.path("in.tar"), "-C", w.spy.path("src"), "."});
+        EXPECT_EQ(w.run({"create", "src", "a.kelvo"}).status, 0);
+        std::remove(w.spy.path("log").c_str());
+    }
+    void convert(const std::string& in, const std::string& to) {
+        const std::string pause = w.spy.path("paused");
+        ProcOptions o = w.spy.options({{"KELVO_STANDIN_PAUSE", pause}, {"KELVO_STANDIN_HOLD_ON", "finish"}});
+        o.cwd = w.spy.tree().root();
+        StandinReaper reaper{pause};
+        Background front({"--kelvo", "convert", in, to}, o, w.spy.tree().root());
+        ASSERT_TRUE(wait_for_path(pause)) << front.err();
+        ASSERT_EQ(kill(front.pid(), SIGTERM), 0);
+        ASSERT_TRUE(front.ends()) << "the front end still waits";
+        EXPECT_TRUE(front.wait(status)) << "ended by signal " << status;
+        EXPECT_TRUE(exists(pause + ".caught")) << "the signal never reached the archiver";
+        out = front.out();
+        err = front.err();
+    }
+};
+
+TEST(KelvoInterruptedConvert, LeavesNoHiddenPartFileBesideTheOutput) {
+    FinishingTool t;
+    t.convert("in.tar", "o.kelvo");  // the archiver is the last tool
+    EXPECT_EQ(t.status, 143);
+    EXPECT_EQ(t.out, "");
+    EXPECT_EQ(t.err, "");
+    EXPECT_FALSE(exists(t.w.spy.path("o.kelvo")));
+    EXPECT_EQ(parts_beside(t.w.spy.tree().root(), "o.kelvo"), std::vector<std::string>());
+    ASSERT_FALSE(t.w.spy.staging_dir().empty());
+    EXPECT_FALSE(exists(t.w.spy.staging_dir()));
+}
+
+TEST(KelvoInterruptedConvert, NeverStartsTheNextTool) {
+    FinishingTool t;
+    const std::string mark = t.w.spy.path("tar-ran");
+    t.w.spy.tree().text("bin/tar", "#!/bin/sh\n: > '" + mark + "'\n");  // in place of the logging wrapper
+    ASSERT_EQ(chmod(t.w.spy.path("bin/tar").c_str(), 0755), 0);
+    t.convert("a.kelvo", "o.tar");  // the archiver unpacks first, tar would pack after it
+    EXPECT_EQ(t.status, 143);
+    EXPECT_EQ(t.err, "");
+    EXPECT_FALSE(exists(mark)) << "tar was started after the signal";
+    ASSERT_EQ(t.w.spy.commands().size(), 1u);
+    EXPECT_EQ(t.w.spy.commands()[0][0], "kelvo_standin");
+    EXPECT_FALSE(exists(t.w.spy.path("o.tar")));
+    ASSERT_FALSE(t.w.spy.staging_dir().empty());
+    EXPECT_FALSE(exists(t.w.spy.staging_dir()));
+}
+
+TEST(KelvoConvert, OntoAnExistingDirectoryLeavesNoHiddenPartFile) {
+    Workspace w;
+    must_run("tar", {"-cf", w.spy.path("in.tar"), "-C", w.spy.path("src"), "."});
+    w.spy.tree().dir("o.kelvo");
+    ProcOutput r = w.run({"convert", "in.tar", "o.kelvo"});
+    EXPECT_EQ(r.err, "kelvo-wrap: cannot write o.kelvo: Is a directory\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(w.spy.path("o.kelvo")));
+    EXPECT_EQ(parts_beside(w.spy.tree().root(), "o.kelvo"), std::vector<std::string>());
+}
 
 }  // namespace

@@ -254,9 +254,11 @@ void log_args(int argc, char** argv) {
 
 std::string g_pause_file;
 char g_caught_path[4096];  // the pause file + ".caught", ready before any signal can come
+volatile sig_atomic_t g_caught = 0;
 
 // Only async-signal-safe calls.
 void note_caught(int sig) {
+    g_caught = 1;
     int fd = open(g_caught_path, O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return;
     char line[4] = {static_cast<char>('0' + sig / 10), static_cast<char>('0' + sig % 10), '\n', 0};
@@ -266,19 +268,28 @@ void note_caught(int sig) {
 }
 
 // The pid goes in through a rename, so a reader never sees a half-written file.
+// KELVO_STANDIN_HOLD_ON=1 catches the signals and waits on; =finish ends
+// normally, with the work done, once one came.
 int pause_after(int rc) {
     const char* hold = std::getenv("KELVO_STANDIN_HOLD_ON");
-    if (hold && *hold == '1') {
+    const bool finish = hold && std::strcmp(hold, "finish") == 0;
+    if (hold && (*hold == '1' || finish)) {
         std::snprintf(g_caught_path, sizeof g_caught_path, "%s.caught", g_pause_file.c_str());
         for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, note_caught);
     }
+    // The signals stay blocked outside sigsuspend, so none slips in between the check and the wait.
+    sigset_t held, outside;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &outside);
     std::string part = g_pause_file + ".part";
     FILE* f = std::fopen(part.c_str(), "w");
     if (!f) return rc;
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
     std::fclose(f);
     std::rename(part.c_str(), g_pause_file.c_str());
-    for (;;) pause();
+    while (!finish || !g_caught) sigsuspend(&outside);
+    return rc;
 }
 
 int run(int argc, char** argv) {

@@ -1,62 +1,19 @@
 // The progress line of a console scan: shown on a terminal and erased before
 // the report, never written into a pipe, and the report unchanged either way.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
-// Runs the program on a new pseudo-terminal (standard output and error both)
-// and returns everything it wrote there.
 std::string run_on_terminal(const std::vector<std::string>& args, const char* threads) {
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid < 0) return "forkpty failed";
-    if (pid == 0) {
-        setenv("HOARDIX_PROGRESS_AFTER_MS", "0", 1);  // a small tree is scanned too fast to wait for
-        setenv("HOARDIX_THREADS", threads, 1);
-        unsetenv("DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(HOARDIX_BIN)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(HOARDIX_BIN, argv.data());
-        _exit(127);
-    }
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;  // EIO once the child has closed the terminal
-        }
-    }
-    close(master);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return out;
-}
-
-// The terminal turns each "\n" into "\r\n".
-std::string as_on_terminal(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '\n') r += '\r';
-        r += c;
-    }
-    return r;
+    // A small tree is scanned too fast to wait for.
+    return ::run_on_terminal(args, {{"HOARDIX_PROGRESS_AFTER_MS", "0"}, {"HOARDIX_THREADS", threads}});
 }
 
 struct Case {

@@ -4,27 +4,10 @@
 #include <cstdlib>
 
 #include "framework/ql_design.h"
+#include "tests/support/posix_env.h"
 #include "widgets/rounded_geometry.h"
 
 namespace {
-
-// The Windows C runtime has no setenv; there, an empty value removes the
-// variable, which the polished look treats alike.
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
-}
-
-void unset_env(const char* name) {
-#ifdef _WIN32
-    _putenv_s(name, "");
-#else
-    unsetenv(name);
-#endif
-}
 
 // Runs every test with the polished look on and no veto, as a theme leaves it.
 class RoundedGeometry : public ::testing::Test {
@@ -32,11 +15,11 @@ protected:
     void SetUp() override {
         xf::design_ref() = xf::Design();
         xf::design_ref().rounded = true;
-        unset_env("QUILLET_ROUNDED");
+        unsetenv("QUILLET_ROUNDED");
     }
     void TearDown() override {
         xf::design_ref() = xf::Design();
-        unset_env("QUILLET_ROUNDED");
+        unsetenv("QUILLET_ROUNDED");
     }
 };
 
@@ -98,11 +81,11 @@ TEST_F(RoundedGeometry, RoundedVariableIsReadAtEveryCall) {
     } cases[] = {{"0", false}, {"off", false}, {"OFF", true}, {"no", true},
                  {"false", true}, {"00", true}, {"", true}, {"off ", true}};
     for (const Case& c : cases) {
-        set_env("QUILLET_ROUNDED", c.value);
+        setenv("QUILLET_ROUNDED", c.value, 1);
         EXPECT_EQ(xf::polished_look_on(), c.polished) << '"' << c.value << '"';
         EXPECT_EQ(xf::rounded_contains(10, 20, 10, 20, 110, 60, 8), !c.polished) << '"' << c.value << '"';
     }
-    unset_env("QUILLET_ROUNDED");
+    unsetenv("QUILLET_ROUNDED");
     EXPECT_TRUE(xf::polished_look_on());
 }
 

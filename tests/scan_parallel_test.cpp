@@ -1,4 +1,4 @@
-// The parallel scan against the sequential walk: the same directories, names,
+// The parallel scan against the sequential scan: the same directories, names,
 // counts and child order on trees of every shape, and the same reports.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -128,7 +128,7 @@ void build_mixed(const TempTree& t, unsigned seed) {
 }
 
 // Branches that link into each other's subtrees, so that readers working on
-// later branches reach many directories before the walk's first meeting does.
+// later branches reach many directories before the sequential scan's first meeting does.
 void build_cross_links(const TempTree& t) {
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 4; ++j) t.file("b" + std::to_string(i) + "/c" + std::to_string(j) + "/d/e/f", i * 10 + j);
@@ -343,7 +343,7 @@ ProcOptions threads_env(const char* n) {
 }
 
 // The reports through the real program: the same bytes, equal sizes included.
-TEST(ParallelScan, ReportsMatchTheSequentialWalk) {
+TEST(ParallelScan, ReportsMatchTheSequentialScan) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         TempTree t;

@@ -1,2 +1,2 @@
 # The scan switches (sizes on disk, links, file systems, excludes) on real trees.
-hoardix_test(scan_switches_test scan_switches_test.cpp)
+hoardix_test(scan_switches_test hoardix_base test_support_proc)

@@ -242,7 +242,7 @@ TEST(Walk, FewOpenDirectoriesStillReachEveryLevel) {
         dirs_clear();
         Result r;
         long files = 0;
-        EXPECT_EQ(walk_report(r, tree, &files, 0, 2, 0), 27) << "budget " << budget;
+        EXPECT_EQ(report_scan(r, tree, &files, 0, 2, 0), 27) << "budget " << budget;
         EXPECT_EQ(files, 27);
         Listing l = listed();
         EXPECT_EQ(l.size(), 28u) << "budget " << budget;
@@ -261,7 +261,7 @@ Listing scan_listing(const std::string& root, int budget) {
     dirs_clear();
     Result r;
     long files = 0;
-    walk_report(r, tree, &files, 0, 2, 0);
+    report_scan(r, tree, &files, 0, 2, 0);
     return listed();
 }
 

@@ -1,10 +1,10 @@
-#include "archive/display_name.h"
+#include "base/display_name.h"
 
 #include <cstdio>
 
-namespace kelvowrap {
+namespace {
 
-std::string display_name(const std::string& name) {
+std::string escape_controls(const std::string& name, bool double_backslash) {
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
@@ -13,7 +13,7 @@ std::string display_name(const std::string& name) {
         if (c == '\n') out += "\\n";
         else if (c == '\t') out += "\\t";
         else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
+        else if (c == '\\' && double_backslash) out += "\\\\";
         else if (c < 0x20 || c == 0x7f) {
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
@@ -28,4 +28,17 @@ std::string display_name(const std::string& name) {
     return out;
 }
 
-}  // namespace kelvowrap
+}  // namespace
+
+std::string display_name(const std::string& name) { return escape_controls(name, true); }
+
+std::string display_report_line(const std::string& line) {
+#ifdef _WIN32
+    // There a backslash is the path separator and no name can hold one, so a
+    // doubled one could only garble every path on the console, never unmask
+    // a forged escape.
+    return escape_controls(line, false);
+#else
+    return escape_controls(line, true);
+#endif
+}

@@ -1,9 +1,8 @@
-// Names that come out of an archive, made safe to print.
+// Names from outside (an archive's entries, a scanned tree's directories),
+// made safe to print on a terminal.
 #pragma once
 
 #include <string>
-
-namespace kelvowrap {
 
 // The name with every control byte written as an escape, so that no name can
 // move the cursor, retitle the terminal or start a report line of its own:
@@ -12,4 +11,6 @@ namespace kelvowrap {
 // C1 controls encoded as UTF-8. Every other byte is kept.
 std::string display_name(const std::string& name);
 
-}  // namespace kelvowrap
+// A report line for a terminal: as display_name, except that on Windows the
+// path separator, a backslash, is kept as it is.
+std::string display_report_line(const std::string& line);
