@@ -188,6 +188,9 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
         w.name(r.names.data() + e.name_at, e.name_len);
         sizes(w, e, dev);
         if (!child.opened && !child.met) w.raw(",\"read_error\":true");
+        // Read where the walk met it first: ncdu and gdu ignore the key and
+        // see an empty directory; an import leaves it unread, as the scan did.
+        if (child.met) w.raw(",\"entered_elsewhere\":true");
         w.raw("}");
         stack.push_back(Frame{records_of(t, child), c, 0, 0, e.id.dev});
     }

@@ -63,6 +63,7 @@ struct Info {
     uint64_t asize = 0, dsize = 0, dev = 0, ino = 0, nlink = 0;
     bool has_dev = false, has_ino = false;
     bool hlnkc = false, read_error = false, notreg = false, excluded = false;
+    bool elsewhere = false;  // hoardix's mark of a directory read at another meeting
 };
 
 // One directory of the file, before the nodes are laid out.
@@ -315,6 +316,8 @@ private:
                 ok = boolean(out.hlnkc);
             } else if (key == "read_error") {
                 ok = boolean(out.read_error);
+            } else if (key == "entered_elsewhere") {
+                ok = boolean(out.elsewhere);
             } else if (key == "notreg") {
                 ok = boolean(out.notreg);
             } else if (key == "excluded") {
@@ -390,7 +393,7 @@ private:
         uint32_t id = static_cast<uint32_t>(dirs_.size());
         dirs_.emplace_back();
         dirs_.back().name = std::move(i.name);
-        dirs_.back().opened = !i.read_error;
+        dirs_.back().opened = !i.read_error && !i.elsewhere;
         if (!stack.empty()) {
             dirs_.back().parent = stack.back().dir;
             dirs_[stack.back().dir].children.push_back(id);
@@ -407,7 +410,7 @@ private:
             int c = in_.get();
             if (c == ']') {
                 Open& o = stack.back();
-                // Only a directory that could not be read and lists nothing was not opened.
+                // Only a directory that was not read here and lists nothing is unopened.
                 if (o.dir != UINT32_MAX && o.any) dirs_[o.dir].opened = true;
                 stack.pop_back();
                 continue;

@@ -13,8 +13,8 @@ struct ImportError {
     uint64_t offset = 0; // the byte where reading stopped
 };
 
-// Builds t from the export text: one node per directory (read_error ones
-// without contents are not opened), regular files counted by their length,
+// Builds t from the export text: one node per directory (those without
+// contents marked read_error, or entered_elsewhere by hoardix, are not opened), regular files counted by their length,
 // or under disk_usage by their size on disk with the files ncdu marks as
 // linked ("ino" with "hlnkc" or "nlink" > 1) kept as shared meetings in
 // t.records for count_first_file_meetings. Entries marked "excluded" or

@@ -278,6 +278,8 @@ TEST_F(SymlinkTree, DiskUsageCountsAFileOnceThroughLinksToo) {
     expect_reports(t_.root(), {"--disk-usage"}, table, tree);
 }
 
+TEST_F(SymlinkTree, ExportFollowingReadsBackAsTheScan) { expect_export_reads_back(t_, {}); }
+
 TEST_F(SymlinkTree, ExportWithoutFollowingReadsBackAsTheScan) {
     if (!file_links_seen_) GTEST_SKIP() << "links to files look like the files themselves here (wine)";
     expect_export_reads_back(t_, {"--no-follow"});
