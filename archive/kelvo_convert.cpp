@@ -9,7 +9,7 @@
 #include "archive/child_process.h"
 #include "archive/file_status.h"
 #include "archive/kelvo_locate.h"
-#include "archive/output_file.h"
+#include "archive/deliver_output.h"
 #include "archive/path_text.h"
 #include "archive/refuse.h"
 #include "archive/staging_dir.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "framework/ql_log_file.h"
 #include "framework/ql_parent_dirs.h"
 
 QlCsvLogger g_logger;
@@ -22,7 +23,7 @@ struct ExistingLog {
 
 ExistingLog read_existing(const std::string& path) {
     ExistingLog e;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = ql_log_open_read(path);
     if (!f) return e;
     e.present = true;
     char buf[4096];
@@ -48,6 +49,13 @@ void utc_stamp(char (&buf)[32]) {
     if (std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm) == 0) buf[0] = '\0';
 }
 
+// A fifo's reader gets this long to come before the log is given up.
+const int kReaderWaitMs = 3000;
+
+std::string write_error(long written) {
+    return written < 0 ? std::strerror(errno) : "only " + std::to_string(written) + " bytes written";
+}
+
 }  // namespace
 
 QlCsvLogger::~QlCsvLogger() { shut_down(); }
@@ -58,33 +66,46 @@ std::string QlCsvLogger::header() const {
     return h;
 }
 
-bool QlCsvLogger::open(const std::string& path, const std::string& app_name,
+bool QlCsvLogger::open(const std::string& path_, const std::string& app_name,
                        const std::vector<std::string>& names, std::string& err) {
     app = app_name;
     value_names = names;
-    ql_make_parent_dirs(path);
+    ql_make_parent_dirs(path_);
 
     const std::string want = header();
-    ExistingLog existing = read_existing(path);
+    // Only a regular file has a header to check: a fifo or a terminal is read
+    // by someone else, as it comes, and gets a header of its own.
+    const bool check = ql_log_path_kind(path_) != QlLogPath::Other;
+    ExistingLog existing = check ? read_existing(path_) : ExistingLog();
     if (!existing.empty && existing.first_line != want) {
-        err = "logging file " + path + " exists with different header '" + existing.first_line + "', expected '" +
+        err = "logging file " + path_ + " exists with different header '" + existing.first_line + "', expected '" +
               want + "'; refusing to append/truncate";
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "ab");
+    std::string why;
+    FILE* f = ql_log_open_append(path_, kReaderWaitMs, why);
     if (!f) {
-        err = "cannot open logging file " + path + ": " + std::strerror(errno);
+        err = "cannot open logging file " + path_ + ": " + why;
         return false;
     }
-    file = f;
-    closed = false;
     // A row cut short (the machine went down mid-write) must not swallow the next one.
     std::string start = existing.ends_in_newline ? "" : "\n";
     if (existing.empty) start += want + "\n";
     if (!start.empty()) {
-        std::fwrite(start.data(), 1, start.size(), file);
-        std::fflush(file);
+        // A header written in part would leave the file refused by the next start, or rows without one.
+        long n = ql_log_write(f, start.data(), start.size());
+        if (n != static_cast<long>(start.size())) {
+            err = "cannot write logging file " + path_ + ": " + write_error(n);
+            if (n > 0) ql_log_cut_tail(f, static_cast<size_t>(n));
+            std::fclose(f);
+            return false;
+        }
     }
+    file = f;
+    path = path_;
+    closed = false;
+    line_broken = false;
+    loss_told = false;
     return true;
 }
 
@@ -92,7 +113,7 @@ void QlCsvLogger::log(const std::vector<std::string>& values, const char* event)
     if (!file) return;
     char stamp[32];
     utc_stamp(stamp);
-    std::string row = std::string(stamp) + "," + app + "," + event;
+    std::string row = std::string(line_broken ? "\n" : "") + stamp + "," + app + "," + event;
     for (size_t i = 0; i < value_names.size(); ++i) {
         row += ",";
         if (i < values.size()) row += values[i];
@@ -100,8 +121,19 @@ void QlCsvLogger::log(const std::vector<std::string>& values, const char* event)
     row += "\n";
     // One write per row, on a file opened for appending: rows never mix,
     // not even with another process logging into the same file.
-    std::fwrite(row.data(), 1, row.size(), file);
-    std::fflush(file);
+    long n = ql_log_write(file, row.data(), row.size());
+    if (n == static_cast<long>(row.size())) {
+        line_broken = false;
+        return;
+    }
+    const std::string why = write_error(n);
+    // On a full disk the part that went in is taken back; where nothing can
+    // be taken back, the next row starts on a line of its own.
+    if (n > 0 && !ql_log_cut_tail(file, static_cast<size_t>(n))) line_broken = true;
+    if (!loss_told) {
+        std::fprintf(stderr, "error: cannot write logging file %s: %s; rows are being lost\n", path.c_str(), why.c_str());
+        loss_told = true;
+    }
 }
 
 void QlCsvLogger::shut_down() {

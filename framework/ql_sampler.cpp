@@ -6,14 +6,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/exit_status.h"
 #include "base/scratch_trees.h"
+#include "framework/ql_capture_link.h"
 #include "framework/ql_csv_logger.h"
 #include "framework/ql_log_values.h"
+#include "framework/ql_png.h"
 #include "framework/ql_screenshot.h"
 #include "framework/ql_wake_pipe.h"
 
@@ -26,6 +30,9 @@ namespace {
 
 const double kScreenshotDue = 2.0;  // seconds after the thread starts
 const double kIdleWait = 3600.0;
+// However small the interval, samples are never closer than this: an interval
+// that rounds away against the elapsed time would otherwise spin the thread.
+const double kMinSampleGap = 0.001;
 
 // Only async-signal-safe work: a lock-free store and one write.
 void on_stop_signal(int sig) {
@@ -62,15 +69,33 @@ void write_sample() {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     std::string err;
-    XLockDisplay(display);
-    bool ok = ql_screenshot_window(display, window, 0, 0, s.screenshot, err);
-    XUnlockDisplay(display);
+    bool ok = ql_common_capture(display, window, s.screenshot, err);
     if (!ok) {
         std::fprintf(stderr, "error: %s\n", err.c_str());
         end_process(kExitFailure);
     }
     if (s.verbosity >= 0) std::fprintf(stderr, "screenshot written to %s\n", s.screenshot.c_str());
     end_process(kExitOk);
+}
+
+// The sample after one taken at elapsed, due at next (an interval after the
+// last one's due time): missed ones are skipped, and none comes sooner than
+// the least gap after this one.
+double next_sample_due(double next, double elapsed, double interval) {
+    next += interval;
+    if (elapsed >= next) next = elapsed + interval;
+    return std::max(next, elapsed + kMinSampleGap);
+}
+
+// The log and the screenshot naming one file would destroy each other.
+bool same_output(const std::string& log, const std::string& shot) {
+    namespace fs = std::filesystem;
+    std::error_code ec, ec_log, ec_shot;
+    if (fs::equivalent(log, shot, ec)) return true;
+    // Missing directories on the way are made before either file is written.
+    const fs::path a = fs::weakly_canonical(fs::absolute(log, ec_log), ec_log).lexically_normal();
+    const fs::path b = fs::weakly_canonical(fs::absolute(shot, ec_shot), ec_shot).lexically_normal();
+    return !ec_log && !ec_shot && a == b;
 }
 
 }  // namespace
@@ -81,7 +106,7 @@ void ql_common_thread(Display* display, Window window, QlCommonSettings s) {
     double next_sample = 0;
     if (s.logging) {
         write_sample();
-        next_sample = s.interval;
+        next_sample = std::max(s.interval, kMinSampleGap);
     }
     for (;;) {
         if (g_ql_stop.load()) end_process(kExitOk);
@@ -90,8 +115,7 @@ void ql_common_thread(Display* display, Window window, QlCommonSettings s) {
         if (shot && elapsed >= kScreenshotDue) capture_and_end(display, window, s);
         if (s.logging && elapsed >= next_sample) {
             write_sample();
-            next_sample += s.interval;
-            if (elapsed >= next_sample) next_sample = elapsed + s.interval;  // skip what was missed
+            next_sample = next_sample_due(next_sample, elapsed, s.interval);
         }
         double wait = kIdleWait;
         if (shot && s.logging)
@@ -106,6 +130,18 @@ void ql_common_thread(Display* display, Window window, QlCommonSettings s) {
     }
 }
 
+bool ql_common_capture(Display* display, Window window, const std::string& path, std::string& err) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    QlCaptureLink link = ql_capture_link_open(display);
+    bool ok = link.display != nullptr;
+    if (!ok) err = "cannot open a display connection for the capture";
+    ok = ok && ql_capture_window_rgb(link.display, window, width, height, rgb, err);
+    ql_capture_link_close(link);
+    // No display lock is held from here on: a slow file never stops the window.
+    return ok && ql_write_png_rgb(path, width, height, rgb, err);
+}
+
 void ql_common_display_closing() {
     std::lock_guard<std::mutex> lock(g_display_mu);
     g_display_closed = true;
@@ -113,6 +149,10 @@ void ql_common_display_closing() {
 
 void ql_start_common(Display* display, Window window, const QlOptions& opts, const char* app_name) {
     if (opts.logging.empty() && opts.screenshot.empty()) return;
+    if (!opts.logging.empty() && !opts.screenshot.empty() && same_output(opts.logging, opts.screenshot)) {
+        std::fprintf(stderr, "error: --logging and --screenshot name the same file %s\n", opts.screenshot.c_str());
+        std::exit(kExitCannot);
+    }
     int fds[2];
     if (ql_wake_pipe_make(fds)) {
         g_ql_wait[0] = fds[0];
@@ -128,6 +168,9 @@ void ql_start_common(Display* display, Window window, const QlOptions& opts, con
     }
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
+#ifdef SIGHUP
+    std::signal(SIGHUP, on_stop_signal);  // the terminal closed: end as orderly as on SIGTERM
+#endif
 
     QlCommonSettings s;
     s.logging = !opts.logging.empty();

@@ -51,15 +51,14 @@ bool solid_black(const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-bool ql_screenshot_window(Display* display, Window window, int width, int height, const std::string& path,
-                          std::string& err) {
+bool ql_capture_window_rgb(Display* display, Window window, int& width, int& height, std::vector<uint8_t>& rgb,
+                           std::string& err) {
     QuietErrors quiet;
     XWindowAttributes attr;
     if (XGetWindowAttributes(display, window, &attr)) {
         width = attr.width;
         height = attr.height;
     }
-    std::vector<uint8_t> rgb;
     for (int attempt = 0; attempt < 3; ++attempt) {
         // Let the server finish what was drawn, and the window settle.
         XSync(display, False);
@@ -74,5 +73,12 @@ bool ql_screenshot_window(Display* display, Window window, int width, int height
         err = "screenshot is solid black after retries";
         return false;
     }
-    return ql_write_png_rgb(path, width, height, rgb, err);
+    return true;
+}
+
+bool ql_screenshot_window(Display* display, Window window, int width, int height, const std::string& path,
+                          std::string& err) {
+    std::vector<uint8_t> rgb;
+    return ql_capture_window_rgb(display, window, width, height, rgb, err) &&
+           ql_write_png_rgb(path, width, height, rgb, err);
 }

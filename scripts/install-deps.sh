@@ -3,11 +3,11 @@
 # "--build-only" installs just what building and running the program takes.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ make pkg-config libx11-dev)
+build_pkgs=(cmake ninja-build g++ make pkg-config libx11-dev zlib1g-dev)
 test_pkgs=(
   googletest libgtest-dev
   xvfb xfonts-base xdotool x11-utils libxtst-dev
-  g++-mingw-w64-x86-64 wine64
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64
   clang libclang-rt-dev  # the fuzzer runtime of the default clang, whatever its version
   tar gzip zip unzip
   gdu ncdu time

@@ -251,4 +251,51 @@ TEST_F(LoggingE2E, LogThatCannotBeOpenedEndsWithStatus2BeforeTheWindowShows) {
     XSelectInput(dpy, DefaultRootWindow(dpy), 0);
 }
 
+// ---- The screenshot's size and place, and a log sharing its path ----
+
+TEST_F(LoggingE2E, LaunchScreenshotIsSmallAndTheWindowsPixels) {
+    const std::vector<uint8_t> frame = launch_frame();
+    ASSERT_FALSE(frame.empty());
+    start({"--quiet", "--screenshot", "shot.png"});
+    EXPECT_EQ(app->wait_exit(), 0);
+    EXPECT_LT(read_file_bytes(tree.path("shot.png")).size(), 20000u);
+    DecodedPng d = decode_png_independently(tree.path("shot.png"));
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_TRUE(d.rgb == frame) << "the file is not the window's launch frame";
+}
+
+// As root in a sticky directory anyone may write to, a link planted at the
+// path must not hand the PNG to the file it points at.
+TEST_F(LoggingE2E, LinkPlantedAtTheScreenshotPathIsReplacedNotFollowed) {
+    tree.dir("shared");
+    chmod(tree.path("shared").c_str(), 01777);
+    tree.text("target", "not a picture\n");
+    tree.symlink("shared/shot.png", tree.path("target"));
+    start({"--quiet", "--screenshot", "shared/shot.png"});
+    EXPECT_EQ(app->wait_exit(), 0);
+    EXPECT_EQ(read_file_bytes(tree.path("target")), "not a picture\n");
+    struct stat st;
+    ASSERT_EQ(lstat(tree.path("shared/shot.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    DecodedPng d = decode_png_independently(tree.path("shared/shot.png"));
+    EXPECT_TRUE(d.ok) << d.error;
+}
+
+TEST_F(LoggingE2E, SamePathForLogAndScreenshotIsRefusedBeforeAnythingIsWritten) {
+    tree.text("kept.csv", kHeader + "\n2026-12-22T08:35:02Z,hoardix,sample,1,2\n");
+    struct Case {
+        const char* log;
+        const char* shot;
+    };
+    for (Case c : {Case{"both.png", "both.png"}, Case{"./sub/../both.png", "both.png"}, Case{"kept.csv", "./kept.csv"}}) {
+        SCOPED_TRACE(std::string(c.log) + " " + c.shot);
+        start({"--logging", c.log, "--screenshot", c.shot});
+        EXPECT_EQ(app->wait_exit(), 2);
+        EXPECT_EQ(app->err(), std::string("error: --logging and --screenshot name the same file ") + c.shot + "\n");
+        EXPECT_EQ(app->out(), "");
+    }
+    EXPECT_FALSE(exists("both.png"));
+    EXPECT_EQ(read_file_bytes(tree.path("kept.csv")), kHeader + "\n2026-12-22T08:35:02Z,hoardix,sample,1,2\n");
+}
+
 }  // namespace

@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -224,5 +227,72 @@ TEST_F(CsvLog, CloseLoggerTwiceWritesOneShutdownRow) {
     g_logger.log({"3", "4"}, "sample");  // closed: nothing
     EXPECT_EQ(rows("g.csv"), (std::vector<std::string>{kHeader, "T,hoardix,sample,1,2", "T,hoardix,shutdown,,"}));
 }
+
+// ---- Logs that are not regular files ----
+#ifndef _WIN32
+// What fd 2 receives while body runs.
+std::string stderr_of(const std::function<void()>& body) {
+    std::fflush(stderr);
+    FILE* sink = std::tmpfile();
+    int saved = dup(2);
+    dup2(fileno(sink), 2);
+    body();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    std::rewind(sink);
+    for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
+    std::fclose(sink);
+    return text;
+}
+
+std::string read_all(int fd) {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+// A fifo at path with a reader (its descriptor returned), and log opened on it; -1 on failure.
+int open_fifo_log(QlCsvLogger& log, const std::string& path) {
+    std::string err;
+    int reader = mkfifo(path.c_str(), 0600) == 0 ? open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (reader >= 0 && !log.open(path, "hoardix", kNames, err)) {
+        ADD_FAILURE() << err;
+        close(reader);
+        reader = -1;
+    }
+    return reader;
+}
+
+TEST_F(CsvLog, FifoGetsAHeaderAndRowsWithoutACheck) {
+    const std::string path = tree_.path("log.fifo");
+    QlCsvLogger log;
+    const int reader = open_fifo_log(log, path);
+    ASSERT_GE(reader, 0);
+    log.log({"1", "2"}, "sample");
+    log.shut_down();
+    std::vector<std::string> lines;
+    for (const std::string& l : split_lines(read_all(reader))) lines.push_back(stamp_free(l));
+    close(reader);
+    EXPECT_EQ(lines, (std::vector<std::string>{kHeader, "T,hoardix,sample,1,2", "T,hoardix,shutdown,,"}));
+}
+
+// The reader goes away: the rows are lost, once told, and the process lives on.
+TEST_F(CsvLog, FifoWhoseReaderLeftCostsRowsNotTheProcess) {
+    const std::string path = tree_.path("log.fifo");
+    QlCsvLogger log;
+    const int reader = open_fifo_log(log, path);
+    ASSERT_GE(reader, 0);
+    close(reader);
+    std::string told = stderr_of([&] {
+        log.log({"1", "2"}, "sample");
+        log.log({"3", "4"}, "sample");
+        log.shut_down();
+    });
+    EXPECT_EQ(told, "error: cannot write logging file " + path + ": Broken pipe; rows are being lost\n");
+}
+#endif
 
 }  // namespace

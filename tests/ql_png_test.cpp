@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/ql_png.h"
 #include "tests/support/png_decode.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -78,31 +82,31 @@ protected:
     TempTree tree_;
 };
 
-TEST_F(PngWriter, OneRedPixelIsByteForByteTheMinimalFile) {
+// Everything around the deflated stream is fixed; the stream itself is checked
+// by the independent decoder and by its own frame: a zlib header for deflate
+// with a 32 KiB window, and the Adler-32 of the filtered row 00 FF 00 00.
+TEST_F(PngWriter, OneRedPixelIsTheMinimalFileAroundADeflatedStream) {
     Bytes png = write_and_decode("red.png", 1, 1, {0xff, 0, 0});
-    EXPECT_EQ(png, hex("89504E470D0A1A0A"
-                       "0000000D 49484452 00000001 00000001 0802000000 907753DE"
-                       "0000000F 49444154 7801 010400FBFF 00FF0000 03010100 8D1DE582"
-                       "00000000 49454E44 AE426082"));
+    const Bytes head = hex("89504E470D0A1A0A 0000000D 49484452 00000001 00000001 0802000000 907753DE");
+    ASSERT_GT(png.size(), head.size() + 12 + 12 + 6);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + long(head.size())), head);
+    EXPECT_EQ(Bytes(png.end() - 12, png.end()), hex("00000000 49454E44 AE426082"));
+    Bytes idat = chunk_data(png, "IDAT");
+    ASSERT_GE(idat.size(), 6u);
+    EXPECT_EQ(idat[0], 0x78);
+    EXPECT_EQ((idat[0] * 256 + idat[1]) % 31, 0);
+    EXPECT_EQ(Bytes(idat.end() - 4, idat.end()), hex("03010100"));
+    EXPECT_EQ(head.size() + 12 + idat.size() + 12, png.size()) << "one IDAT chunk between IHDR and IEND";
 }
 
-TEST_F(PngWriter, StoredBlocksAreCutAt65535Bytes) {
+// The sizes where the stored blocks once were cut.
+TEST_F(PngWriter, ImagesAroundA64KiBStreamDecode) {
     struct Case {
         int w, h;
-        size_t filtered;
     };
-    // (3w + 1) * h filtered bytes: exactly one full block, and one byte more.
-    for (Case c : {Case{1456, 15, 65535}, Case{85, 256, 65536}, Case{341, 64, 65536}, Case{28, 771, 65535}}) {
+    for (Case c : {Case{1456, 15}, Case{85, 256}, Case{341, 64}, Case{28, 771}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        Bytes idat = chunk_data(write_and_decode("b.png", c.w, c.h, pattern(c.w, c.h)), "IDAT");
-        ASSERT_GE(idat.size(), 11u);
-        EXPECT_EQ(Bytes(idat.begin(), idat.begin() + 7), c.filtered == 65535 ? hex("7801 01FFFF0000") : hex("7801 00FFFF0000"));
-        if (c.filtered == 65535) {
-            EXPECT_EQ(idat.size(), 2 + 5 + 65535 + 4u);
-        } else {
-            ASSERT_EQ(idat.size(), 2 + 5 + 65535 + 5 + 1 + 4u);
-            EXPECT_EQ(Bytes(idat.begin() + 7 + 65535, idat.begin() + 7 + 65535 + 5), hex("010100FEFF"));
-        }
+        write_and_decode("b.png", c.w, c.h, pattern(c.w, c.h));
     }
 }
 
@@ -150,6 +154,83 @@ TEST_F(PngWriter, FullDiskIsAFailure) {
     EXPECT_EQ(err, "cannot write screenshot /dev/full");
     struct stat st;
     EXPECT_EQ(stat("/dev/full", &st), 0) << "a device must never be removed";
+}
+
+// ---- Compressed files, and how a file is put in place ----
+
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A window-like picture: a flat background, a few panels and lines of "text".
+Bytes window_like(int w, int h) {
+    Bytes rgb;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool panel = x > 20 && x < w - 20 && y > 60 && y < h - 40;
+            bool ink = panel && (y / 14) % 2 == 0 && (x * 7 + y) % 11 < 3;
+            uint8_t v = ink ? 30 : panel ? 250 : 236;
+            rgb.insert(rgb.end(), {v, uint8_t(v - 4), uint8_t(v - (panel ? 0 : 20))});
+        }
+    return rgb;
+}
+
+TEST_F(PngWriter, WindowSizedPictureIsCompressed) {
+    Bytes png = write_and_decode("w.png", 760, 560, window_like(760, 560));
+    // Stored, the rows alone are (760 * 3 + 1) * 560 = 1,277,360 bytes.
+    EXPECT_LT(png.size(), 40000u);
+}
+
+TEST_F(PngWriter, LinkAtThePathIsReplacedAndItsTargetLeftAlone) {
+    tree_.text("victim", "precious\n");
+    tree_.symlink("shot.png", tree_.path("victim"));
+    write_and_decode("shot.png", 4, 3, pattern(4, 3));
+    EXPECT_EQ(read_file_bytes(tree_.path("victim")), "precious\n");
+    struct stat st;
+    ASSERT_EQ(lstat(tree_.path("shot.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is still there";
+    EXPECT_EQ(names_in(tree_.root()), (std::vector<std::string>{"shot.png", "victim"})) << "a part file was left";
+}
+
+// None of them is waited on, written into or replaced.
+TEST_F(PngWriter, PathsThatAreNotFilesAreRefused) {
+    tree_.dir("adir");
+    ASSERT_EQ(mkfifo(tree_.path("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {tree_.path("adir"), tree_.path("fifo"), std::string("/dev/full")}) {
+        SCOPED_TRACE(path);
+        std::string err;
+        EXPECT_FALSE(ql_write_png_rgb(path, 1, 1, {1, 2, 3}, err));
+        EXPECT_EQ(err, "cannot write screenshot " + path);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(tree_.path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(names_in(tree_.root()), (std::vector<std::string>{"adir", "fifo"}));
+}
+
+// The write fails part way; what was at the path stays, and nothing else is left.
+TEST_F(PngWriter, FullFileSystemLeavesWhatWasThere) {
+    tree_.dir("small");
+    SmallTmpfs fs;
+    std::string why;
+    if (!fs.mount(tree_.path("small"), 64 * 1024, why)) GTEST_SKIP() << why;
+    tree_.text("small/shot.png", "the old picture\n");
+    fs.fill(8192);
+    std::string err;
+    // Noise does not compress: about 100 KB of it can never fit.
+    Bytes noise;
+    uint32_t v = 12345;
+    for (int i = 0; i < 200 * 170 * 3; ++i) noise.push_back(uint8_t((v = v * 1103515245u + 12345u) >> 24));
+    EXPECT_FALSE(ql_write_png_rgb(tree_.path("small/shot.png"), 200, 170, noise, err));
+    EXPECT_EQ(err, "cannot write screenshot " + tree_.path("small/shot.png"));
+    EXPECT_EQ(read_file_bytes(tree_.path("small/shot.png")), "the old picture\n");
+    EXPECT_EQ(names_in(tree_.path("small")), (std::vector<std::string>{".filler", "shot.png"}));
 }
 
 }  // namespace

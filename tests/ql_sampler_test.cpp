@@ -2,17 +2,24 @@
 // rows, the capture, and the last row on every way out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/sampler_probe_pattern.h"
 #include "tests/support/live_proc.h"
 #include "tests/support/png_decode.h"
 #include "tests/support/proc.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/x_test_display.h"
 
@@ -256,15 +263,200 @@ TEST_F(Sampler, MissedSamplesAreSkipped) {
         ProcOutput ps = run_program("sh", {"-c", "for t in /proc/" + std::to_string(p.pid()) + "/task/*; do "
                                                "grep State $t/status; cat $t/wchan; echo; cat $t/syscall; done"});
         p.signal(SIGKILL);
-        p.finish(kGenerousMs);
-        FAIL() << "no row after resuming; the log:\n" << read_file_bytes(log) << "standard error:\n" << p.err()
-               << "threads:\n" << ps.out;
+        const int status = p.finish(kGenerousMs);
+        FAIL() << "no row after resuming; exit status " << status << " (137: still running), the log:\n"
+               << read_file_bytes(log) << "standard error:\n" << p.err() << "threads:\n" << ps.out;
     }
     p.signal(SIGTERM);
     EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
     LogRead r = read_log(log);
     expect_whole_log(r);
     EXPECT_LE(r.samples - before, 2) << "missed samples were caught up";
+}
+
+// ---- Faults: signals, tiny intervals, fifos and a full disk ----
+
+// CPU seconds the process has used so far, from /proc.
+double cpu_seconds(pid_t pid) {
+    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) return -1;
+    std::istringstream in(stat.substr(paren + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Rows and CPU over one second of sampling at the given interval.
+struct Pace {
+    int rows = 0;
+    double cores = 0;  // CPU time over wall time
+};
+
+class SamplerFaults : public Sampler {
+protected:
+    Pace pace_at(const char* interval) {
+        Pace pace;
+        const std::string log = tree_.path(std::string("pace-") + interval + ".csv");
+        LiveProc p;
+        EXPECT_TRUE(start_probe(p, {"--logging", log, "--interval", interval}));
+        EXPECT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+        const int rows0 = samples(log);
+        const double cpu0 = cpu_seconds(p.pid());
+        const long long t0 = monotonic_ms();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double cpu1 = cpu_seconds(p.pid());
+        const long long t1 = monotonic_ms();
+        const int rows1 = samples(log);
+        p.signal(SIGTERM);
+        EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+        const double seconds = static_cast<double>(t1 - t0) / 1000.0;
+        pace.rows = static_cast<int>((rows1 - rows0) / seconds);
+        pace.cores = (cpu1 - cpu0) / seconds;
+        expect_whole_log(read_log(log));
+        return pace;
+    }
+};
+
+TEST_F(SamplerFaults, SighupEndsWithOneShutdownRow) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.05"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 3; }, kGenerousMs));
+    p.signal(SIGHUP);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    expect_whole_log(read_log(log));
+}
+
+// An interval that rounds away against the elapsed time must not spin.
+TEST_F(SamplerFaults, TinyIntervalsNeverSpin) {
+    for (const char* interval : {"1e-20", "4e-320"}) {
+        SCOPED_TRACE(interval);
+        Pace pace = pace_at(interval);
+        EXPECT_LE(pace.rows, 1500);
+        EXPECT_LT(pace.cores, 0.5);
+    }
+}
+
+TEST_F(SamplerFaults, MillisecondIntervalKeepsItsPace) {
+    Pace pace = pace_at("0.001");
+    EXPECT_GE(pace.rows, 300);
+    EXPECT_LE(pace.rows, 1500);
+}
+
+TEST_F(SamplerFaults, ScreenshotComesAboutTwoSecondsAfterStartWithALongInterval) {
+    const std::string shot = tree_.path("s.png"), log = tree_.path("l.csv");
+    const long long spawned = monotonic_ms();
+    ProcOutput p = run_probe({"--logging", log, "--interval", "10", "--screenshot", shot});
+    const long long took = monotonic_ms() - spawned;
+    EXPECT_EQ(p.status, 0) << p.err;
+    // Due at 2 s, then at least one settling pause of 0.3 s; the next sample is 8 s further.
+    EXPECT_GE(took, 2300);
+    EXPECT_LT(took, 7000);
+}
+
+TEST_F(SamplerFaults, FifoLogWithoutAReaderIsGivenUpAfterThreeSeconds) {
+    const std::string log = tree_.path("log.fifo");
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    const long long spawned = monotonic_ms();
+    ProcOutput p = run_probe({"--logging", log});
+    const long long took = monotonic_ms() - spawned;
+    EXPECT_GE(took, 3000) << "a reader was not given its time";
+    EXPECT_LT(took, 3000 + 20000) << "hung on the fifo";
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err, "error: cannot open logging file " + log + ": no reader came within 3 s\n");
+    EXPECT_EQ(p.out, "") << "the window was mapped";
+}
+
+// A reader receives the header and the rows as they come, and SIGTERM the shutdown row.
+TEST_F(SamplerFaults, FifoLogWithAReaderGetsTheHeaderAndEveryRow) {
+    const std::string log = tree_.path("log.fifo");
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    int fd = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string got;
+    auto drain = [&] {
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    };
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.05"}));
+    ASSERT_TRUE(wait_until([&] {
+        drain();
+        return std::count(got.begin(), got.end(), '\n') >= 4;
+    }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    drain();
+    close(fd);
+    const std::string copy = tree_.path("copy.csv");
+    tree_.text("copy.csv", got);
+    LogRead r = read_log(copy);
+    expect_whole_log(r);
+    EXPECT_GE(r.samples, 3);
+}
+
+TEST_F(SamplerFaults, FifoScreenshotPathIsRefused) {
+    const std::string shot = tree_.path("shot.fifo");
+    ASSERT_EQ(mkfifo(shot.c_str(), 0600), 0);
+    ProcOutput p = run_probe({"--screenshot", shot});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "error: cannot write screenshot " + shot + "\n");
+    struct stat st;
+    ASSERT_EQ(lstat(shot.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The disk fills while rows come every 10 ms, then space comes back: the file
+// holds whole rows only, and the loss is told once.
+TEST_F(SamplerFaults, FullDiskLosesRowsButNeverCutsOne) {
+    tree_.dir("small");
+    SmallTmpfs fs;
+    std::string why;
+    if (!fs.mount(tree_.path("small"), 64 * 1024, why)) GTEST_SKIP() << why;
+    fs.fill(4096);
+    const std::string log = tree_.path("small/l.csv");
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.01"}));
+    // A page holds about 65 rows: the disk is full long before 1.5 s of rows.
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 20; }, kGenerousMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int when_full = samples(log);
+    fs.unfill();
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= when_full + 20; }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0);
+    LogRead r = read_log(log);
+    expect_whole_log(r);
+    EXPECT_LT(when_full, 100) << "the disk never filled";
+    const std::string told = "error: cannot write logging file " + log + ": ";
+    EXPECT_EQ(p.err().compare(0, told.size(), told), 0) << p.err();
+    EXPECT_EQ(std::count(p.err().begin(), p.err().end(), '\n'), 1) << p.err();
+    EXPECT_NE(p.err().find("; rows are being lost\n"), std::string::npos) << p.err();
+}
+
+TEST_F(SamplerFaults, HeaderThatCannotBeWrittenIsTakenBack) {
+    tree_.dir("small");
+    SmallTmpfs fs;
+    std::string why;
+    if (!fs.mount(tree_.path("small"), 64 * 1024, why)) GTEST_SKIP() << why;
+    fs.fill(0);
+    const std::string log = tree_.path("small/l.csv");
+    ProcOutput full = run_probe({"--logging", log});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "error: cannot write logging file " + log + ": No space left on device\n");
+    EXPECT_EQ(read_file_bytes(log), "");
+    fs.unfill();
+    LiveProc p;
+    ASSERT_TRUE(start_probe(p, {"--logging", log}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    expect_whole_log(read_log(log));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Reading a PNG back with a decoder that shares no code with the program:
-// Python's zlib and a strict chunk reader (png_decode.py), or on Windows a
-// strict reader of stored deflate blocks.
+// Reading a PNG back with a decoder that shares no code with the program's
+// encoder: Python's zlib and a strict chunk reader (png_decode.py), or on
+// Windows a strict chunk reader of its own over zlib's inflate.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // Without Python at hand the reader is a strict one of its own, for what the
-// program writes: 8-bit RGB, no interlace, stored deflate blocks, filter 0.
-// It checks every length against its complement and the chunk order, so a
-// stream the program got wrong is refused, not misread.
+// program writes: 8-bit RGB, no interlace, filter 0, the stream inflated by
+// zlib. It checks the chunk order and the stream's end, so a file the program
+// got wrong is refused, not misread.
 #include "tests/support/png_decode.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -12,8 +14,6 @@ uint32_t be32(const std::string& s, size_t at) {
            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
            static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
 }
-
-unsigned byte_at(const std::string& s, size_t at) { return static_cast<unsigned char>(s[at]); }
 
 DecodedPng refuse(const std::string& why) {
     DecodedPng d;
@@ -48,31 +48,26 @@ bool read_chunks(const std::string& f, DecodedPng& d, std::string& idat, std::st
     return true;
 }
 
-// The data of a zlib stream made of stored blocks only.
-bool inflate_stored(const std::string& z, std::string& out, std::string& why) {
-    if (z.size() < 6 || (byte_at(z, 0) * 256 + byte_at(z, 1)) % 31 != 0 || (byte_at(z, 0) & 0x0f) != 8)
-        return why = "bad zlib header", false;
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > z.size()) return why = "truncated block", false;
-        unsigned head = byte_at(z, at);
-        if ((head >> 1 & 3) != 0) return why = "a compressed block", false;
-        last = head & 1;
-        unsigned len = byte_at(z, at + 1) | byte_at(z, at + 2) << 8;
-        unsigned nlen = byte_at(z, at + 3) | byte_at(z, at + 4) << 8;
-        if ((len ^ 0xffff) != nlen) return why = "block length and complement differ", false;
-        if (at + 5 + len > z.size()) return why = "block past the end", false;
-        out += z.substr(at + 5, len);
-        at += 5 + len;
+// The data of a zlib stream, through zlib's own inflate: the whole stream,
+// its Adler-32 checked, and nothing after it.
+bool inflate_all(const std::string& z, std::string& out, std::string& why) {
+    z_stream s{};
+    if (inflateInit(&s) != Z_OK) return why = "inflateInit failed", false;
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data()));
+    s.avail_in = static_cast<uInt>(z.size());
+    char buf[1 << 16];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        rc = inflate(&s, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - s.avail_out);
     }
-    if (at + 4 != z.size()) return why = "no Adler-32 at the end", false;
-    uint32_t a = 1, b = 0;
-    for (char c : out) {
-        a = (a + static_cast<unsigned char>(c)) % 65521;
-        b = (b + a) % 65521;
-    }
-    if (be32(z, at) != (b << 16 | a)) return why = "Adler-32 mismatch", false;
-    return true;
+    const bool whole = rc == Z_STREAM_END && s.avail_in == 0;
+    if (rc != Z_STREAM_END) why = std::string("zlib: ") + (s.msg ? s.msg : "stream unfinished");
+    else if (!whole) why = "data after the zlib stream";
+    inflateEnd(&s);
+    return whole;
 }
 
 }  // namespace
@@ -81,7 +76,7 @@ DecodedPng decode_png_independently(const std::string& path) {
     std::string f = read_file_bytes(path), idat, raw, why;
     DecodedPng d;
     if (f.empty()) return refuse("cannot read " + path);
-    if (!read_chunks(f, d, idat, why) || !inflate_stored(idat, raw, why)) return refuse(why);
+    if (!read_chunks(f, d, idat, why) || !inflate_all(idat, raw, why)) return refuse(why);
     const size_t stride = static_cast<size_t>(d.width) * 3 + 1;
     if (d.width <= 0 || d.height <= 0 || raw.size() != stride * static_cast<size_t>(d.height))
         return refuse("pixel data does not fit the size");
