@@ -11,6 +11,7 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
     EntryRecord rec;
     if (e) {
         rec.via_link = e->via_link;
+        rec.may_repeat = e->may_repeat;
         rec.nlink = e->nlink;
         rec.asize = e->asize;
         rec.dsize = e->dsize;

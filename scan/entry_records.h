@@ -17,6 +17,7 @@ struct EntryRecord {
     EntryKind kind = EntryKind::file;
     bool via_link = false;  // reached through a symbolic link that was followed
     bool read_error = false;
+    bool may_repeat = false;  // the platform cannot tell a link to it from the file itself
     uint32_t nlink = 1;
     int64_t asize = 0;  // the length
     int64_t dsize = 0;  // the space it takes on disk

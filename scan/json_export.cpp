@@ -1,6 +1,7 @@
 #include "scan/json_export.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -84,11 +85,17 @@ private:
 
 // Files a followed link leads to, so that a reader counts each of them once
 // wherever it meets them.
+// Where the platform cannot tell a link from the file (wine), a file named
+// more than once in the scan is taken as linked.
 std::unordered_set<DirId, DirIdHash> linked_files(const ScanTree& t) {
     std::unordered_set<DirId, DirIdHash> ids;
+    std::unordered_map<DirId, int, DirIdHash> named;
     for (const auto& r : t.records)
-        for (const EntryRecord& e : r.second.entries)
-            if (e.kind == EntryKind::file && e.via_link) ids.insert(e.id);
+        for (const EntryRecord& e : r.second.entries) {
+            if (e.kind != EntryKind::file) continue;
+            if (e.via_link) ids.insert(e.id);
+            if (e.may_repeat && ++named[e.id] == 2) ids.insert(e.id);
+        }
     return ids;
 }
 
