@@ -13,6 +13,7 @@
 #include "app/run_command.h"
 #include "app/scan_window.h"
 #include "app/selftest.h"
+#include "app/window_launch.h"
 #include "archive/kelvo_commands.h"
 #include "base/exit_status.h"
 #include "framework/ql_options.h"
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
         std::fputs("hoardix: unknown logic command\n", stderr);
         return kExitUsage;
     }
-    if (count == 1 && std::getenv("DISPLAY")) return gui_main();
+    if (count == 1 && window_available()) {
+        leave_own_console();
+        return gui_main();
+    }
 
     return report_run(std::vector<std::string>(ql_rest.begin() + 1, ql_rest.end()));
 }

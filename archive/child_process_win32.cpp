@@ -56,6 +56,19 @@ int wait_for_child(int pid, HANDLE process) {
     return status == 0 && code != 0 ? kExitFailure : status;
 }
 
+// The full path of a program named with a directory, resolved in this
+// process's directory; empty for a bare name.
+std::wstring program_file(const std::string& name) {
+    if (name.find_first_of("/\\:") == std::string::npos) return std::wstring();
+    std::wstring wide = utf8_to_wide(name);
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return wide;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+    full.resize(n);
+    return full;
+}
+
 HANDLE open_child_stdout(const std::string& path) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     return CreateFileW(utf8_to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
@@ -96,12 +109,15 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
         si.hStdOutput = out;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
-    // The program is searched for in this process's directory and PATH, never in opt.cwd.
+    // A bare name is searched for in this process's directory and PATH, never in
+    // opt.cwd. A name with a directory runs as that very file: given only the
+    // command line, Windows would add ".exe" to a name without an extension.
+    std::wstring program = program_file(args[0]);
     std::wstring cwd = utf8_to_wide(opt.cwd);
     PROCESS_INFORMATION pi;
     std::fflush(nullptr);
-    BOOL ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, out != INVALID_HANDLE_VALUE, 0, nullptr,
-                             cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+    BOOL ok = CreateProcessW(program.empty() ? nullptr : program.c_str(), &line[0], nullptr, nullptr,
+                             out != INVALID_HANDLE_VALUE, 0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     DWORD err = GetLastError();
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (!ok) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "archive/file_status.h"
+#include "archive/program_files.h"
 #include "base/exit_status.h"
 
 #ifndef HOARDIX_KELVO_SOURCE_URL
@@ -15,15 +16,27 @@
 
 namespace kelvowrap {
 
-static std::string find_on_path(const char* path) {
+// The first name of the program at path that exists and may be executed. A
+// batch file is passed over (cmd.exe would parse its arguments again, and no
+// quoting keeps every name whole there); the first one is kept in refused.
+static std::string runnable_name(const std::string& path, std::string& refused) {
+    for (const std::string& name : program_file_names(path)) {
+        if (!is_executable_file(name)) continue;
+        if (!runs_through_command_shell(name)) return name;
+        if (refused.empty()) refused = name;
+    }
+    return std::string();
+}
+
+static std::string find_on_path(const char* path, std::string& refused) {
     std::string all = path ? path : "";
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find(kPathListSeparator, start);
         if (end == std::string::npos) end = all.size();
         if (end > start) {
-            std::string candidate = all.substr(start, end - start) + "/kelvo";
-            if (is_executable_file(candidate)) return candidate;
+            std::string found = runnable_name(all.substr(start, end - start) + "/kelvo", refused);
+            if (!found.empty()) return found;
         }
         start = end + 1;
     }
@@ -36,13 +49,22 @@ static std::string as_checked(const std::string& path) {
     return path.find_first_of(kNameSeparators) == std::string::npos ? "./" + path : path;
 }
 
-std::string find_kelvo() {
+static std::string find_kelvo(std::string& refused) {
     const char* env = std::getenv("KELVO_BIN");
-    if (env && *env && is_executable_file(env)) return as_checked(env);
-    for (const char* local : {"./kelvo-bin", "./kelvo"}) {
-        if (is_executable_file(local)) return local;
+    if (env && *env) {
+        std::string found = runnable_name(env, refused);
+        if (!found.empty()) return as_checked(found);
     }
-    return find_on_path(std::getenv("PATH"));
+    for (const char* local : {"./kelvo-bin", "./kelvo"}) {
+        std::string found = runnable_name(local, refused);
+        if (!found.empty()) return found;
+    }
+    return find_on_path(std::getenv("PATH"), refused);
+}
+
+std::string find_kelvo() {
+    std::string refused;
+    return find_kelvo(refused);
 }
 
 void print_kelvo_missing() {
@@ -55,8 +77,12 @@ void print_kelvo_missing() {
 }
 
 int need_kelvo(std::string& bin) {
-    bin = find_kelvo();
+    std::string refused;
+    bin = find_kelvo(refused);
     if (!bin.empty()) return kExitOk;
+    if (!refused.empty())
+        std::fprintf(stderr, "kelvo-wrap: %s not used: a batch file would get its arguments through cmd.exe\n",
+                     refused.c_str());
     print_kelvo_missing();
     return kExitCannot;
 }

@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include "tests/support/widget_window.h"
 #include "widgets/button.h"
 
@@ -128,6 +130,30 @@ TEST_F(ButtonTest, DrawsFaceTextAndPressedFace) {
     b.draw();
     EXPECT_EQ(pixel(105, 117), word_of(kActive));
     EXPECT_EQ(count_colour(100, 100, 250, 134, kFace), 0);
+}
+
+// The shaded face of the polished look shows the press too: the face is
+// drawn from the pressed colour while button 1 is held on it.
+TEST_F(ButtonTest, PolishedPressedFaceDiffersFromTheUnpressedOne) {
+    polished(true);
+    b.label = "";
+    b.draw();
+    const uint32_t up = pixel(175, 117);
+    XButtonEvent p = press(175, 117);
+    ASSERT_TRUE(b.on_button_press(p.x, p.y, p.button));
+    b.draw();
+    const uint32_t down = pixel(175, 117);
+    EXPECT_NE(up, down);
+    auto distance = [](uint32_t a, Srgb c) {
+        return std::abs(static_cast<int>(a >> 16 & 0xff) - c.r) + std::abs(static_cast<int>(a >> 8 & 0xff) - c.g) +
+               std::abs(static_cast<int>(a & 0xff) - c.b);
+    };
+    EXPECT_LT(distance(down, kActive), distance(down, kFace));
+    EXPECT_LT(distance(up, kFace), distance(up, kActive));
+    XButtonEvent r = release(175, 117);
+    EXPECT_TRUE(b.on_button_release(r.x, r.y, r.button));
+    b.draw();
+    EXPECT_EQ(pixel(175, 117), up);
 }
 
 TEST_F(ButtonTest, FocusRingInsideTheFace) {

@@ -291,6 +291,7 @@ TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.status, 0);
 
+#ifndef _WIN32  // a Windows desktop needs no DISPLAY: a bare command line opens the window there
     ProcOptions no_display = console_env();
     no_display.cwd = t.root();
     p = run_hoardix({}, no_display);
@@ -299,7 +300,6 @@ TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.status, 0);
 
-#ifndef _WIN32  // there the display is the program's own emulation, which always opens
     // A bare command line with a display named (even an empty one) is the window's,
     // and a display that cannot be opened ends it with status 1.
     ProcOptions empty_display = display_env("");

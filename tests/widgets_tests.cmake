@@ -3,6 +3,8 @@
 # Xlib emulation has tests of its own, x11_*_win32_test).
 hoardix_test(card_render_test hoardix_widgets)
 hoardix_test(rounded_geometry_test hoardix_widgets test_support_proc)
+hoardix_test(utf8_text_test hoardix_widgets)
+hoardix_test(derived_colours_test hoardix_widgets)
 
 if(NOT WIN32)
   # Variables read once per process are checked in a fresh one.
@@ -12,7 +14,7 @@ if(NOT WIN32)
             retained_scene_test)
     hoardix_test(${t} hoardix_widgets test_support_x)
   endforeach()
-  foreach(t button_test label_test check_button_test entry_test text_view_test)
+  foreach(t button_test label_test check_button_test entry_test text_view_test unicode_font_test popup_menu_test)
     hoardix_test(${t} test_support_widgets)
   endforeach()
   foreach(t draw_cache_test retained_scene_test)

@@ -201,4 +201,102 @@ TEST(WindowsE2E, KelvoArgumentsReachTheArchiverUnchanged) {
                                                             "extracted " + archive + " -> " + dest}));
 }
 
+// A stand-in for the archiver: the argument printer, copied in under a name.
+void install_standin(const TempTree& t, const std::string& rel) {
+    t.dir(rel.substr(0, rel.find_last_of('/')));
+    ASSERT_TRUE(CopyFileW(utf8_to_wide(backslashes(ARGV_ECHO)).c_str(), utf8_to_wide(backslashes(t.path(rel))).c_str(),
+                          FALSE))
+        << GetLastError();
+}
+
+std::string system_dir() {
+    wchar_t sys[MAX_PATH];
+    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+    return wide_to_utf8(std::wstring(sys, n));
+}
+
+// Where the archiver is installed, with which PATHEXT, and what runs.
+struct FindCase {
+    const char* label;
+    std::vector<std::string> files;  // below the tree; "bin/..." is on PATH, "cwd/..." the current folder
+    const char* pathext;             // null: unset
+};
+
+TEST(WindowsE2E, KelvoIsFoundUnderEachExtensionOfPathextInPathAndTheCurrentFolder) {
+    const FindCase cases[] = {
+        {"kelvo.exe in a PATH folder", {"bin/kelvo.exe"}, nullptr},
+        {"kelvo.exe in the current folder", {"cwd/kelvo.exe"}, nullptr},
+        {"kelvo-bin.exe in the current folder", {"cwd/kelvo-bin.exe"}, nullptr},
+        {"kelvo.com in a PATH folder", {"bin/kelvo.com"}, nullptr},
+        {"the bare name in a PATH folder", {"bin/kelvo"}, nullptr},
+        {"an extension PATHEXT names in lower case", {"bin/kelvo.run"}, ".exe;.run"},
+        {"past a batch file earlier in PATHEXT", {"bin/kelvo.bat", "bin/kelvo.exe"}, ".BAT;.EXE"},
+        {"past a batch file in an earlier PATH folder", {"first/kelvo.cmd", "bin/kelvo.exe"}, nullptr},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempTree t;
+        t.dir("cwd");
+        for (const std::string& f : c.files) {
+            if (f.find(".bat") != std::string::npos || f.find(".cmd") != std::string::npos)
+                t.text(f, "@echo ran > \"%~dp0ran.txt\"\r\n");
+            else
+                install_standin(t, f);
+        }
+        const std::string archive = backslashes(t.path("cwd/my \"odd\" & 50% archive .kelvo"));
+        ProcOptions opt;
+        opt.cwd = t.path("cwd");
+        opt.unset_env = {"KELVO_BIN"};
+        opt.set_env = {{"PATH", backslashes(t.path("first")) + ";" + backslashes(t.path("bin")) + ";" + system_dir()}};
+        if (c.pathext)
+            opt.set_env.push_back({"PATHEXT", c.pathext});
+        else
+            opt.unset_env.push_back("PATHEXT");
+        ProcOutput r = run_hoardix({"--kelvo", "list", archive}, opt);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(split_lines(r.out), (std::vector<std::string>{"[-l]", "[" + archive + "]"}));
+        EXPECT_EQ(GetFileAttributesW(utf8_to_wide(backslashes(t.path("bin/ran.txt"))).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesW(utf8_to_wide(backslashes(t.path("first/ran.txt"))).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// cmd.exe would read the arguments of a batch file again by its own rules:
+// one is never run, and the message says which was passed over.
+TEST(WindowsE2E, AKelvoBatchFileIsNeverRun) {
+    for (const char* name : {"bin/kelvo.bat", "bin/kelvo.CMD", "cwd/kelvo.bat"}) {
+        SCOPED_TRACE(name);
+        TempTree t;
+        t.dir("cwd");
+        t.text(name, "@echo ran > \"%~dp0ran.txt\"\r\n");
+        ProcOptions opt;
+        opt.cwd = t.path("cwd");
+        opt.unset_env = {"KELVO_BIN", "PATHEXT"};
+        opt.set_env = {{"PATH", backslashes(t.path("bin")) + ";" + system_dir()}};
+        ProcOutput r = run_hoardix({"--kelvo", "list", "x&calc.kelvo"}, opt);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        // The name as PATHEXT spells the extension.
+        std::string ext = name + 9;
+        for (char& ch : ext) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        std::string shown = (std::string(name).find("cwd/") == 0 ? std::string(".") : backslashes(t.path("bin"))) + "/kelvo" + ext;
+        const std::string refusal = "kelvo-wrap: " + shown + " not used: a batch file would get its arguments through cmd.exe\n";
+        EXPECT_EQ(r.err.substr(0, refusal.size()), refusal) << r.err;
+        EXPECT_NE(r.err.find("kelvo-wrap: no kelvo binary found"), std::string::npos) << r.err;
+        EXPECT_EQ(GetFileAttributesW(utf8_to_wide(backslashes(t.path("bin/ran.txt"))).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesW(utf8_to_wide(backslashes(t.path("cwd/ran.txt"))).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// Without DISPLAY (a Windows desktop never has one) arguments still mean a console report.
+TEST(WindowsE2E, ArgumentsGiveTheConsoleReportWithoutDisplay) {
+    SmallTree s;
+    ProcOptions opt;
+    opt.unset_env = {"DISPLAY"};
+    ProcOutput r = run_hoardix({s.t.root(), "-n", "1"}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(split_lines(r.out), (std::vector<std::string>{"scanned " + s.t.root() + ": 50100 bytes (48.9K) in 2 files, 3 dirs",
+                                                            "      SIZE    FILES  DIRECTORY", "     48.9K        2  " + s.t.root()}));
+}
+
 }  // namespace

@@ -41,9 +41,25 @@ std::string crlf_to_lf(std::string s) {
 }
 
 // The program started with its window, read while it runs.
+// This process's environment without DISPLAY, as a Windows desktop gives it.
+std::wstring environment_without_display() {
+    std::wstring env;
+    wchar_t* block = GetEnvironmentStringsW();
+    for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
+        if (_wcsnicmp(p, L"DISPLAY=", 8) != 0) env += std::wstring(p) + L'\0';
+    FreeEnvironmentStringsW(block);
+    return env + L'\0';
+}
+
+// How the program is started: by default with its output in a pipe the test
+// reads; or as a double click starts it (a console of its own, nothing
+// redirected); or attached to a console the test made, writing to its screen.
+enum class Start { kPipe, kDoubleClick, kConsole };
+
 class WindowProc {
 public:
-    WindowProc(const std::vector<std::string>& args, const std::string& cwd) {
+    WindowProc(const std::vector<std::string>& args, const std::string& cwd, bool with_display = true,
+               Start how = Start::kPipe) {
         SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
         HANDLE out_r, out_w;
         if (!CreatePipe(&out_r, &out_w, &sa, 0)) return;
@@ -60,9 +76,21 @@ public:
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out_w;
         si.hStdError = out_w;
+        HANDLE console = INVALID_HANDLE_VALUE;
+        if (how == Start::kConsole) {
+            console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                  OPEN_EXISTING, 0, nullptr);
+            si.hStdOutput = si.hStdError = console;
+            si.hStdInput = nullptr;
+        }
+        if (how == Start::kDoubleClick) si.dwFlags = 0;
         std::wstring wcwd = utf8_to_wide(cwd);
-        if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, wcwd.empty() ? nullptr : wcwd.c_str(),
-                           &si, &pi_)) {
+        std::wstring env = environment_without_display();
+        BOOL ok = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, how != Start::kDoubleClick,
+                                 CREATE_UNICODE_ENVIRONMENT | (how == Start::kDoubleClick ? CREATE_NEW_CONSOLE : 0),
+                                 with_display ? nullptr : &env[0], wcwd.empty() ? nullptr : wcwd.c_str(), &si, &pi_);
+        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+        if (ok) {
             reader_ = std::thread([this, out_r] { read_until_exit(out_r); });
         } else {
             CloseHandle(out_r);
@@ -76,6 +104,7 @@ public:
         if (pi_.hThread) CloseHandle(pi_.hThread);
     }
     bool started() const { return pi_.hProcess != nullptr; }
+    DWORD pid() const { return pi_.dwProcessId; }
 
     // Standard output and error together, lines ending in "\n".
     std::string out() {
@@ -312,6 +341,116 @@ TEST(WindowsWindow, ScanRunsOnWhatIsTypedIntoTheForm) {
     EXPECT_TRUE(wait_until([&] { return app.out() == mock.out + console.out + console.out; })) << app.out();
     PostMessageW(h, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.wait_exit(), 0);
+}
+
+// A Windows desktop names no display: a bare command line opens the window
+// all the same, with the example report, echoed as on Linux.
+TEST(WindowsWindow, NoArgumentWithoutDisplayOpensTheWindowWithTheExampleReport) {
+    TempTree t;
+    ProcOutput mock = run_hoardix({"--logic", "mock"});
+    ASSERT_EQ(mock.status, 0) << mock.err;
+    {
+        WindowProc app({}, t.root(), false);
+        ASSERT_TRUE(app.started());
+        HWND h = app.window();
+        ASSERT_NE(h, nullptr) << app.out();
+        ASSERT_TRUE(wait_until([&] { return app.out() == mock.out; })) << app.out();
+        PostMessageW(h, WM_CLOSE, 0, 0);
+        EXPECT_EQ(app.wait_exit(), 0);
+    }
+    // Common options still leave the command line bare.
+    const std::string png = t.path("shot.png");
+    WindowProc shot({"--theme", kThemes[0].name, "--screenshot", png}, t.root(), false);
+    ASSERT_EQ(shot.wait_exit(), 0) << shot.out();
+    DecodedPng d = decode_png_independently(png);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(text_bands(d, kThemes[0].text, 22, 276, 738, 510), 8);
+}
+
+// Started by a double click the program gets a console of its own, which it
+// gives back: no empty console window stays behind the window.
+TEST(WindowsWindow, ADoubleClickLeavesNoConsoleBehind) {
+    TempTree t;
+    WindowProc app({}, t.root(), false, Start::kDoubleClick);
+    ASSERT_TRUE(app.started());
+    HWND h = app.window();
+    ASSERT_NE(h, nullptr);
+    FreeConsole();
+    EXPECT_FALSE(AttachConsole(app.pid()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));  // the process has no console
+    FreeConsole();
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0);
+}
+
+// The text of a console's screen, row after row, blanks at the ends dropped.
+std::string console_text() {
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::string text;
+    if (out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
+        std::vector<wchar_t> row(static_cast<size_t>(info.dwSize.X));
+        for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+            DWORD n = 0;
+            ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &n);
+            std::string line = wide_to_utf8(std::wstring(row.data(), n));
+            line.erase(line.find_last_not_of(' ') + 1);
+            text += line + "\n";
+        }
+    }
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    return text;
+}
+
+// Started from a console (the test's own, as a prompt's would be), the window
+// leaves it in place and echoes each report onto its screen.
+TEST(WindowsWindow, StartedFromAConsoleTheEchoReachesThatConsole) {
+    TempTree t;
+    ProcOutput mock = run_hoardix({"--logic", "mock"});
+    ASSERT_EQ(mock.status, 0) << mock.err;
+    std::vector<std::string> lines = split_lines(crlf_to_lf(mock.out));
+    ASSERT_GE(lines.size(), 3u);
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    WindowProc app({}, t.root(), false, Start::kConsole);
+    ASSERT_TRUE(app.started());
+    HWND h = app.window();
+    EXPECT_NE(h, nullptr);
+    std::string expected;
+    for (const std::string& l : lines) expected += l + "\n";
+    EXPECT_TRUE(wait_until([&] { return console_text().find(expected) == 0; })) << console_text();
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.wait_exit(), 0);
+    FreeConsole();
+}
+
+// Real key presses on wine's desktop: Alt+F4 closes as the close button does.
+TEST(WindowsWindow, AltF4ClosesTheWindowWithStatus0AndTheShutdownRow) {
+    TempTree t;
+    WindowProc app({"--logging", "run.csv"}, t.root(), false);
+    ASSERT_TRUE(app.started());
+    HWND h = app.window();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(wait_until([&] { return !log_rows(t.path("run.csv")).events.empty(); }));
+    ASSERT_TRUE(wait_until([&] {
+        SetForegroundWindow(h);
+        return GetForegroundWindow() == h;
+    }));
+    INPUT in[4] = {};
+    const WORD keys[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    ASSERT_EQ(SendInput(4, in, sizeof(INPUT)), 4u);
+    EXPECT_EQ(app.wait_exit(), 0);
+    LogRows rows = log_rows(t.path("run.csv"));
+    ASSERT_FALSE(rows.events.empty());
+    EXPECT_EQ(rows.events.back(), "shutdown");
+    EXPECT_EQ(std::count(rows.events.begin(), rows.events.end(), "shutdown"), 1);
 }
 
 }  // namespace

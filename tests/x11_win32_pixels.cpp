@@ -60,3 +60,13 @@ HWND__* window_handle(Display* dpy, Window w) {
     XStoreName(dpy, w, title.c_str());
     return FindWindowA("QuilletXWin32", title.c_str());
 }
+
+std::vector<XEvent> drain_events(Display* dpy) {
+    std::vector<XEvent> out;
+    while (XPending(dpy)) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        out.push_back(e);
+    }
+    return out;
+}

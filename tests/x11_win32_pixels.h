@@ -42,5 +42,8 @@ int lit_pixels(Display* dpy, Drawable d, int w, int h);
 // Joins rows with newlines, for readable failure messages.
 std::string rows_text(const std::vector<std::string>& rows);
 
+// Every queued event, oldest first (XPending pumps the window messages).
+std::vector<XEvent> drain_events(Display* dpy);
+
 // The Win32 window behind an emulated window (found by a title set for the purpose).
 HWND__* window_handle(Display* dpy, Window w);

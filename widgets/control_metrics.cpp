@@ -7,6 +7,7 @@
 #include "framework/ql_theme.h"
 #include "widgets/draw_cache.h"
 #include "widgets/rounded_geometry.h"
+#include "widgets/unicode_font.h"
 
 namespace xf {
 
@@ -73,7 +74,7 @@ void draw_text(Display* dpy, Drawable d, GC gc, const SStyle& style, int x, int 
     if (!style.font || text.empty()) return;
     XSetFont(dpy, gc, style.font->fid);
     XSetForeground(dpy, gc, style.text_pixel);
-    XDrawString(dpy, d, gc, x, baseline, text.data(), static_cast<int>(text.size()));
+    draw_utf8(dpy, d, gc, style.font, x, baseline, text.data(), text.size());
 }
 
 }  // namespace xf

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "widgets/unicode_font.h"
 
 namespace xf {
 
@@ -30,6 +33,16 @@ FontCache& font_cache() {
     static FontCache* cache = new FontCache;
     return *cache;
 }
+
+// Kept with the fonts, for the same reason.
+static std::map<XFontStruct*, LoadedFont>& font_origins() {
+    static auto* origins = new std::map<XFontStruct*, LoadedFont>;
+    return *origins;
+}
+
+static size_t g_width_key_bytes = 0;
+
+size_t text_width_cache_bytes() { return text_width_cache().empty() ? 0 : g_width_key_bytes; }
 
 TextWidthCache& text_width_cache() {
     static TextWidthCache cache;
@@ -67,21 +80,33 @@ XFontStruct* load_font_cached(Display* display, const std::string& name) {
     }
     XFontStruct* font = XLoadQueryFont(display, name.c_str());
     if (font && !bypass) font_cache()[key] = font;
+    if (font) font_origins()[font] = LoadedFont{display, name};
     return font;
 }
 
+const LoadedFont* loaded_font_origin(XFontStruct* font) {
+    auto it = font_origins().find(font);
+    return it == font_origins().end() ? nullptr : &it->second;
+}
+
 int text_width_cached(XFontStruct* font, const std::string& text) {
-    if (!font) return 8 * static_cast<int>(text.size());
-    int len = static_cast<int>(text.size());
-    if (caches_bypassed()) return XTextWidth(font, text.data(), len);
+    if (!font) return utf8_width(nullptr, text);
+    if (caches_bypassed()) return utf8_width(font, text);
     std::string key = std::to_string(font->fid);
     key.push_back('\0');
     key += text;
     TextWidthCache& cache = text_width_cache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    int w = XTextWidth(font, text.data(), len);
-    if (cache.size() > kTextWidthCacheBound) cache.clear();
+    int w = utf8_width(font, text);
+    // A key too long to keep is cheaper measured again than hashed and stored.
+    if (key.size() > kTextWidthCacheBytes / 64) return w;
+    if (cache.empty()) g_width_key_bytes = 0;
+    if (cache.size() > kTextWidthCacheBound || g_width_key_bytes + key.size() > kTextWidthCacheBytes) {
+        cache.clear();
+        g_width_key_bytes = 0;
+    }
+    g_width_key_bytes += key.size();
     cache.emplace(std::move(key), w);
     return w;
 }

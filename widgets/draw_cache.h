@@ -22,8 +22,10 @@ using ColourKey = std::pair<std::pair<Display*, int>, unsigned long>;  // displa
 using FontCache = std::map<std::pair<Display*, std::string>, XFontStruct*>;
 using TextWidthCache = std::unordered_map<std::string, int>;
 
-// Emptied wholesale when it holds more than this many widths.
+// Emptied wholesale when it holds more than this many widths, or before its
+// keys would take more than this many bytes.
 constexpr size_t kTextWidthCacheBound = 8192;
+constexpr size_t kTextWidthCacheBytes = size_t(1) << 20;
 
 std::map<ColourKey, unsigned long>& colour_cache();
 FontCache& font_cache();
@@ -36,7 +38,18 @@ unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int
 // The font, or null when it cannot be loaded. Fonts are never freed.
 XFontStruct* load_font_cached(Display* display, const std::string& name);
 
-// Pixel width of text in font; 8 per byte without a font.
+// Pixel width of a UTF-8 text in font as the widgets draw it (see
+// unicode_font.h); 8 per character without a font.
 int text_width_cached(XFontStruct* font, const std::string& text);
+// Bytes the width cache's keys take now.
+size_t text_width_cache_bytes();
+
+// Where a font came from: every font load_font_cached returned is noted,
+// so that its ISO 10646 companion can be found later.
+struct LoadedFont {
+    Display* display = nullptr;
+    std::string name;
+};
+const LoadedFont* loaded_font_origin(XFontStruct* font);
 
 }  // namespace xf

@@ -10,13 +10,16 @@
 #include "widgets/draw_cache.h"
 #include "widgets/rounded_draw.h"
 #include "widgets/rounded_geometry.h"
+#include "widgets/unicode_font.h"
+#include "widgets/utf8_text.h"
+#include "widgets/derived_colours.h"
 #include "widgets/window_globals.h"
 
 GtkEntry::GtkEntry()
     : bg_color(xf::palette_or(kQlSurface, Srgb{255, 255, 255})),
       disabled_bg(xf::palette_or(kQlSurface, Srgb{235, 235, 235})),
       focus_color(xf::palette_or(kQlAccent, Srgb{60, 120, 200})),
-      selection_color(xf::palette_or(kQlSelection, Srgb{180, 205, 245})),
+      selection_color(xf::theme_selection(Srgb{180, 205, 245})),
       placeholder_color(xf::palette_or(kQlMuted, Srgb{150, 150, 150})),
       disabled_text(xf::palette_or(kQlMuted, Srgb{140, 140, 140})),
       cursor_color(xf::palette_or(kQlText, Srgb{20, 20, 20})) {}
@@ -27,11 +30,36 @@ int GtkEntry::text_x() const { return x0 + pad(); }
 
 int GtkEntry::inner_width() const { return (x1 - x0) - 2 * pad(); }
 
+const GtkEntry::Layout& GtkEntry::layout() const {
+    XFontStruct* font = style_manager ? style_manager->resolve(style_name).font : nullptr;
+    Layout& l = layout_;
+    if (l.known && l.font == font && l.text == text) return l;
+    l.known = true;
+    l.font = font;
+    l.text = text;
+    l.bytes.assign(1, 0);
+    l.xs.assign(1, 0);
+    xf::FontGlyphs& glyphs = xf::glyphs_of(font);
+    int x = 0;
+    for (size_t i = 0; i < text.size();) {
+        xf::Utf8Char c = xf::utf8_at(text, i);
+        i += static_cast<size_t>(c.bytes);
+        x += glyphs.advance(c);
+        l.bytes.push_back(static_cast<int>(i));
+        l.xs.push_back(x);
+    }
+    return l;
+}
+
+size_t GtkEntry::boundary_at(const Layout& l, int i) const {
+    auto it = std::upper_bound(l.bytes.begin(), l.bytes.end(), i);
+    return it == l.bytes.begin() ? 0 : static_cast<size_t>(it - l.bytes.begin()) - 1;
+}
+
 int GtkEntry::char_x(int i) const {
     if (i <= 0) return 0;
-    size_t n = std::min(static_cast<size_t>(i), text.size());
-    XFontStruct* font = style_manager ? style_manager->resolve(style_name).font : nullptr;
-    return xf::text_width_cached(font, text.substr(0, n));
+    const Layout& l = layout();
+    return l.xs[boundary_at(l, i)];
 }
 
 void GtkEntry::set_text(std::string s) {
@@ -48,18 +76,19 @@ void GtkEntry::ensure_cursor_visible() {
     if (scroll < 0) scroll = 0;
 }
 
-// The byte boundary nearest to a pointer x; the left one on a tie.
+// The character boundary nearest to a pointer x; the left one on a tie.
 int GtkEntry::position_from(int x) const {
-    int a = x + scroll - text_x();
-    int best = 0, best_distance = std::abs(char_x(0) - a);
-    for (int i = 1; i <= static_cast<int>(text.size()); ++i) {
-        int d = std::abs(char_x(i) - a);
-        if (d < best_distance) {
-            best = i;
-            best_distance = d;
-        }
+    const Layout& l = layout();
+    const int a = x + scroll - text_x();
+    auto it = std::lower_bound(l.xs.begin(), l.xs.end(), a);
+    size_t k = static_cast<size_t>(it - l.xs.begin());
+    if (k == l.xs.size()) return l.bytes.back();
+    // The first boundary of a run at one x, and the one before when it is nearer.
+    if (k > 0 && a - l.xs[k - 1] <= l.xs[k] - a) {
+        --k;
+        while (k > 0 && l.xs[k - 1] == l.xs[k]) --k;
     }
-    return best;
+    return l.bytes[k];
 }
 
 bool GtkEntry::on_button_press(int x, int y, unsigned button) {
@@ -101,6 +130,9 @@ bool GtkEntry::finish_edit() {
 bool GtkEntry::on_key(KeySym keysym, const char* typed) {
     if (!focused || !enabled) return false;
     const int length = static_cast<int>(text.size());
+    // Whatever was assigned from outside, edits start on character boundaries.
+    cursor = static_cast<int>(xf::utf8_floor(text, static_cast<size_t>(std::max(0, std::min(cursor, length)))));
+    anchor = static_cast<int>(xf::utf8_floor(text, static_cast<size_t>(std::max(0, std::min(anchor, length)))));
     auto moved = [&](int to) {
         cursor = anchor = to;
         ensure_cursor_visible();
@@ -112,9 +144,11 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
     }
     switch (keysym) {
     case XK_Left:
-        return moved(has_selection() ? std::min(cursor, anchor) : std::max(cursor - 1, 0));
+        return moved(has_selection() ? std::min(cursor, anchor)
+                                     : static_cast<int>(xf::utf8_prev(text, static_cast<size_t>(cursor))));
     case XK_Right:
-        return moved(has_selection() ? std::max(cursor, anchor) : std::min(cursor + 1, length));
+        return moved(has_selection() ? std::max(cursor, anchor)
+                                     : static_cast<int>(xf::utf8_next(text, static_cast<size_t>(cursor))));
     case XK_Home:
         return moved(0);
     case XK_End:
@@ -124,7 +158,9 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
             delete_selection();
         } else {
             if (cursor == 0) return true;
-            text.erase(static_cast<size_t>(--cursor), 1);
+            size_t from = xf::utf8_prev(text, static_cast<size_t>(cursor));
+            text.erase(from, static_cast<size_t>(cursor) - from);
+            cursor = static_cast<int>(from);
         }
         return finish_edit();
     case XK_Delete:
@@ -132,19 +168,18 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
             delete_selection();
         } else {
             if (cursor == length) return true;
-            text.erase(static_cast<size_t>(cursor), 1);
+            size_t c = static_cast<size_t>(cursor);
+            text.erase(c, xf::utf8_next(text, c) - c);
         }
         return finish_edit();
     default:
         break;
     }
-    if (!typed || !xf::typable(typed[0])) return false;
+    const std::string add = xf::typed_text(typed);
+    if (add.empty()) return false;
     if (has_selection()) delete_selection();
-    for (const char* p = typed; *p; ++p) {
-        if (!xf::typable(*p)) continue;
-        text.insert(static_cast<size_t>(cursor), 1, *p);
-        ++cursor;
-    }
+    text.insert(static_cast<size_t>(cursor), add);
+    cursor += static_cast<int>(add.size());
     return finish_edit();
 }
 
@@ -174,12 +209,19 @@ void GtkEntry::draw() {
                       baseline, placeholder);
     } else if (style.font) {
         SStyle ink = enabled ? style : xf::with_text(style, display, screen, disabled_text);
-        // Byte by byte, so that only the cells inside the face are drawn.
-        for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-            int x = origin + char_x(i), cell = char_x(i + 1) - char_x(i);
-            if (x0 + 3 < x + cell && x < x1 - 3)
-                xf::draw_text(display, window, gc, ink, x, baseline, text.substr(static_cast<size_t>(i), 1));
-        }
+        // Only the cells that overlap the face's inside, each drawn whole:
+        // they form one run, drawn in one call.
+        const Layout& l = layout();
+        const size_t cells = l.xs.size() - 1;
+        size_t first = 0, last = cells;
+        while (first < cells && !(x0 + 3 < origin + l.xs[first + 1])) ++first;
+        size_t k = first;
+        while (k < cells && origin + l.xs[k] < x1 - 3) ++k;
+        last = k;
+        if (first < last)
+            xf::draw_text(display, window, gc, ink, origin + l.xs[first], baseline,
+                          text.substr(static_cast<size_t>(l.bytes[first]),
+                                      static_cast<size_t>(l.bytes[last] - l.bytes[first])));
     }
     if (focused && enabled) {
         int x = origin + char_x(cursor);

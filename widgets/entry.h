@@ -1,13 +1,16 @@
-// A one-line text field: a cursor and a selection anchor as byte indexes,
-// horizontal scrolling that keeps the cursor in view, a greyed placeholder
-// while empty, selection by press and drag, editing from the keyboard and an
-// activation handler on Return. Only printable ASCII can be typed.
+// A one-line UTF-8 text field: a cursor and a selection anchor as byte
+// indexes that move a character at a time, horizontal scrolling that keeps
+// the cursor in view, a greyed placeholder while empty, selection by press
+// and drag, editing from the keyboard and an activation handler on Return.
+// Any character but the controls can be typed. The x of every character
+// boundary is kept until the text changes, so long texts stay quick.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/srgb.h"
 #include "widgets/style.h"
@@ -28,7 +31,7 @@ public:
     bool focused = false;  // set by a press, never cleared by the entry
     bool pressed = false;
     std::string placeholder = "Type here...";
-    int cursor = 0;  // insertion point, 0..text length
+    int cursor = 0;  // insertion point, 0..text length, on a character boundary
     int anchor = 0;  // other end of the selection; == cursor: none
     int scroll = 0;  // pixels of text scrolled off to the left
     bool dragging = false;  // a mouse selection is in progress
@@ -41,7 +44,7 @@ public:
 
     // Replaces the text and puts the cursor at its end.
     void set_text(std::string s);
-    // Pixel width of the first i bytes.
+    // Pixel width of the text up to the character boundary at or before byte i.
     int char_x(int i) const;
     int text_x() const;
     void ensure_cursor_visible();
@@ -50,11 +53,22 @@ public:
     bool on_button_press(int x, int y, unsigned button);
     bool on_motion(int x, int y);
     bool on_button_release(int x, int y, unsigned button);
-    // text is what the key produced (XLookupString); may be null.
+    // text is the UTF-8 the key typed (xf::keysym_utf8); may be null.
     bool on_key(KeySym keysym, const char* text);
     void draw();
 
 private:
+    // Character boundaries of the text as laid out: byte offset and x.
+    struct Layout {
+        std::string text;
+        XFontStruct* font = nullptr;
+        bool known = false;
+        std::vector<int> bytes, xs;
+    };
+    mutable Layout layout_;
+    const Layout& layout() const;
+    // Index of the boundary at or before byte i.
+    size_t boundary_at(const Layout& l, int i) const;
     int pad() const;
     int inner_width() const;
     int position_from(int x) const;

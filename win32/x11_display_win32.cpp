@@ -24,9 +24,28 @@ unsigned long g_serial = 0;
 std::unordered_map<uint32_t, std::string> g_key_text;
 std::map<int, HANDLE> g_children;
 
+std::map<Atom, Window> g_selection_owners;
+Window g_clipboard_requestor = 0;
+
 namespace {
 
 XErrorHandler g_error_handler = nullptr;
+
+// X's predefined atoms, by value from 1.
+const char* const kPredefinedAtoms[] = {
+    "PRIMARY", "SECONDARY", "ARC", "ATOM", "BITMAP", "CARDINAL", "COLORMAP", "CURSOR", "CUT_BUFFER0",
+    "CUT_BUFFER1", "CUT_BUFFER2", "CUT_BUFFER3", "CUT_BUFFER4", "CUT_BUFFER5", "CUT_BUFFER6", "CUT_BUFFER7",
+    "DRAWABLE", "FONT", "INTEGER", "PIXMAP", "POINT", "RECTANGLE", "RESOURCE_MANAGER", "RGB_COLOR_MAP",
+    "RGB_BEST_MAP", "RGB_BLUE_MAP", "RGB_DEFAULT_MAP", "RGB_GRAY_MAP", "RGB_GREEN_MAP", "RGB_RED_MAP",
+    "STRING", "VISUALID", "WINDOW", "WM_COMMAND", "WM_HINTS", "WM_CLIENT_MACHINE", "WM_ICON_NAME",
+    "WM_ICON_SIZE", "WM_NAME", "WM_NORMAL_HINTS", "WM_SIZE_HINTS", "WM_ZOOM_HINTS", "MIN_SPACE", "NORM_SPACE",
+    "MAX_SPACE", "END_SPACE", "SUPERSCRIPT_X", "SUPERSCRIPT_Y", "SUBSCRIPT_X", "SUBSCRIPT_Y",
+    "UNDERLINE_POSITION", "UNDERLINE_THICKNESS", "STRIKEOUT_ASCENT", "STRIKEOUT_DESCENT", "ITALIC_ANGLE",
+    "X_HEIGHT", "QUAD_WIDTH", "WEIGHT", "POINT_SIZE", "RESOLUTION", "COPYRIGHT", "NOTICE", "FONT_NAME",
+    "FAMILY_NAME", "FULL_NAME", "CAP_HEIGHT", "WM_CLASS", "WM_TRANSIENT_FOR",
+};
+
+const Atom kPredefinedCount = sizeof kPredefinedAtoms / sizeof kPredefinedAtoms[0];
 
 }  // namespace
 
@@ -121,8 +140,12 @@ Atom intern_atom(const char* name, bool only_if_exists) {
     std::string key = name ? name : "";
     auto it = g_atoms.find(key);
     if (it != g_atoms.end()) return it->second;
-    if (only_if_exists || !name) return 0;  // a null name cannot create an atom
-    Atom a = g_next_atom++;
+    if (!name) return 0;  // a null name cannot create an atom
+    Atom a = 0;
+    for (Atom i = 0; i < kPredefinedCount && !a; ++i)
+        if (key == kPredefinedAtoms[i]) a = i + 1;
+    if (!a && only_if_exists) return 0;
+    if (!a) a = g_next_atom++;
     g_atoms[key] = a;
     g_atom_names[a] = key;
     return a;
@@ -167,6 +190,8 @@ void close_display() {
         release_dib(d.get());
     }
     g_drawables.clear();
+    g_selection_owners.clear();
+    g_clipboard_requestor = 0;
     release_fonts();
     g_gcs.clear();
     delete g_connection;
@@ -183,7 +208,13 @@ int resize_window(Window w, unsigned width, unsigned height) {
     if (!d) return 0;
     SIZE outer = outer_size(static_cast<int>(width), static_cast<int>(height));
     SetWindowPos(d->hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOMOVE);
-    resize_dib(d, static_cast<int>(width), static_cast<int>(height));
+    // The frame may have held the size within its limits (the size hints, the
+    // screen): the buffer follows the client area the window really has.
+    RECT client;
+    if (GetClientRect(d->hwnd, &client) && client.right > 0 && client.bottom > 0)
+        resize_dib(d, client.right, client.bottom);
+    else
+        resize_dib(d, static_cast<int>(width), static_cast<int>(height));
     return 1;
 }
 
@@ -376,7 +407,16 @@ Status XSetWMProtocols(Display*, Window w, Atom* protocols, int count) {
     return 1;
 }
 
-void XSetWMNormalHints(Display*, Window, XSizeHints*) {}
+// Only the size limits mean something to a Win32 frame; it keeps them
+// through WM_GETMINMAXINFO, as a window manager would.
+void XSetWMNormalHints(Display*, Window w, XSizeHints* hints) {
+    Lock lock(g_mu);
+    DrawableImpl* d = drawable_at(w);
+    if (!d || !hints) return;
+    bool min = (hints->flags & PMinSize) != 0, max = (hints->flags & PMaxSize) != 0;
+    d->min_size = min ? SIZE{std::max(hints->min_width, 0), std::max(hints->min_height, 0)} : SIZE{0, 0};
+    d->max_size = max ? SIZE{std::max(hints->max_width, 0), std::max(hints->max_height, 0)} : SIZE{0, 0};
+}
 
 int XSetWindowBackground(Display*, Window w, unsigned long pixel) {
     Lock lock(g_mu);
@@ -461,8 +501,14 @@ Atom XInternAtom(Display*, const char* name, Bool only_if_exists) {
 char* XGetAtomName(Display*, Atom atom) {
     Lock lock(g_mu);
     auto it = g_atom_names.find(atom);
-    if (it == g_atom_names.end()) return nullptr;
-    char* copy = static_cast<char*>(std::malloc(it->second.size() + 1));
-    if (copy) std::memcpy(copy, it->second.c_str(), it->second.size() + 1);
+    std::string name;
+    if (it != g_atom_names.end())
+        name = it->second;
+    else if (atom >= 1 && atom <= kPredefinedCount)
+        name = kPredefinedAtoms[atom - 1];
+    else
+        return nullptr;
+    char* copy = static_cast<char*>(std::malloc(name.size() + 1));
+    if (copy) std::memcpy(copy, name.c_str(), name.size() + 1);
     return copy;
 }

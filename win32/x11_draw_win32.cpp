@@ -470,11 +470,10 @@ int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y
     return 1;
 }
 
-int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length) {
-    if (!string) return 0;
-    std::wstring text = widen_n(string, length);
+int draw_text(Drawable d, GC gc, int x, int y, const std::wstring& text, bool fill_background) {
     return with_gc(d, gc, false, [&](HDC hdc, _XGC*) {
         SetTextAlign(hdc, TA_BASELINE);  // (x, y) starts the baseline, as in X
+        if (fill_background) SetBkMode(hdc, OPAQUE);  // the glyph cells in the background colour
         TextOutW(hdc, x, y, text.c_str(), static_cast<int>(text.size()));
         return 1;
     });

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
 unsigned state_mask() {
     unsigned s = 0;
     if (GetKeyState(VK_SHIFT) & 0x8000) s |= ShiftMask;
@@ -18,6 +16,8 @@ unsigned state_mask() {
     if (GetKeyState(VK_RBUTTON) & 0x8000) s |= Button3Mask;
     return s;
 }
+
+namespace {
 
 // The mask bit an event type answers to in XCheckMaskEvent; 0 for none.
 long mask_of_type(int type) {
@@ -62,6 +62,22 @@ void queue_configure(Window id, DrawableImpl* d, LPARAM lparam) {
     enqueue(e);
 }
 
+// The size hints, as outer sizes of the frame.
+void limit_size(DrawableImpl* d, LPARAM lparam) {
+    MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lparam);
+    if (!d || !info) return;
+    if (d->min_size.cx > 0 || d->min_size.cy > 0) {
+        SIZE outer = outer_size(d->min_size.cx, d->min_size.cy);
+        info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, outer.cx);
+        info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, outer.cy);
+    }
+    if (d->max_size.cx > 0 && d->max_size.cy > 0) {
+        SIZE outer = outer_size(d->max_size.cx, d->max_size.cy);
+        info->ptMaxTrackSize.x = outer.cx;
+        info->ptMaxTrackSize.y = outer.cy;
+    }
+}
+
 void paint(HWND hwnd, Window id, DrawableImpl* d) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -78,26 +94,70 @@ void paint(HWND hwnd, Window id, DrawableImpl* d) {
     enqueue(e);
 }
 
-// False when the key has no keysym: the message then goes to DefWindowProcW.
-bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
-    KeySym keysym = keysym_for_key(vk, lparam);
-    if (!keysym) return false;
+// When Windows took the message from the queue: the timeline of X's event
+// times, on which the application tells a double click from two clicks.
+Time message_time() { return static_cast<Time>(GetMessageTime()); }
+
+bool beyond_ascii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+void queue_key_event(HWND hwnd, Window id, bool press, unsigned keycode, unsigned state, const std::string& text,
+                     KeySym keysym) {
     XEvent e = {};
     e.type = press ? KeyPress : KeyRelease;
     e.xkey.window = id;
     e.xkey.root = kRootWindow;
-    e.xkey.time = GetTickCount();
+    e.xkey.time = message_time();
     POINT p = {};
     GetCursorPos(&p);
     ScreenToClient(hwnd, &p);
     e.xkey.x = p.x;
     e.xkey.y = p.y;
-    e.xkey.state = state_mask();
-    e.xkey.keycode = static_cast<unsigned>(vk);
+    e.xkey.state = state;
+    e.xkey.keycode = keycode;
     e.xkey.same_screen = 1;
     enqueue(e);
-    record_key(e.xkey.serial, press, vk, lparam, keysym);
+    record_key(e.xkey.serial, press, text, keysym);
+}
+
+// False when the key has no keysym: the message then goes to DefWindowProcW.
+// A press that types a character beyond ASCII is left to the WM_CHAR that
+// TranslateMessage made of it, which carries the character's own keysym.
+bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
+    KeySym keysym = keysym_for_key(vk, lparam);
+    if (!keysym) return false;
+    std::string text = press ? typed_text(vk, lparam) : std::string();
+    if (beyond_ascii(text)) return true;
+    queue_key_event(hwnd, id, press, static_cast<unsigned>(vk), state_mask(), text, keysym);
     return true;
+}
+
+wchar_t g_high_surrogate = 0;  // the first half of a character beyond the BMP
+
+// A character beyond ASCII, typed on any layout, through AltGr, a dead key, an
+// input method or injected input, becomes a KeyPress of its own. AltGr is
+// Control+Alt on Windows; here it is no command modifier.
+void queue_char(HWND hwnd, Window id, WPARAM wparam) {
+    wchar_t c = static_cast<wchar_t>(wparam);
+    if (IS_HIGH_SURROGATE(c)) {
+        g_high_surrogate = c;
+        return;
+    }
+    wchar_t units[2] = {g_high_surrogate, c};
+    g_high_surrogate = 0;
+    bool pair = IS_LOW_SURROGATE(c);
+    if (pair && !units[0]) return;  // half a character
+    uint32_t cp = pair ? 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xd800) << 10) + (c - 0xdc00) : c;
+    if (cp < 0x80) return;  // ASCII came with its key press
+    char utf8[8] = {};
+    int len = WideCharToMultiByte(CP_UTF8, 0, pair ? units : units + 1, pair ? 2 : 1, utf8, sizeof utf8, nullptr, nullptr);
+    unsigned state = state_mask();
+    if ((state & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask)) state &= ~(ControlMask | Mod1Mask);
+    queue_key_event(hwnd, id, true, 0, state, std::string(utf8, static_cast<size_t>(std::max(len, 0))),
+                    keysym_for_char(cp));
 }
 
 // MotionNotify, ButtonPress and ButtonRelease share their fields.
@@ -106,7 +166,7 @@ void queue_pointer(HWND hwnd, Window id, int type, unsigned button, LPARAM lpara
     e.type = type;
     e.xbutton.window = id;
     e.xbutton.root = kRootWindow;
-    e.xbutton.time = GetTickCount();
+    e.xbutton.time = message_time();
     e.xbutton.x = low_word(lparam);
     e.xbutton.y = high_word(lparam);
     POINT p = {e.xbutton.x, e.xbutton.y};
@@ -136,7 +196,7 @@ void queue_wheel(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
             e.type = type;
             e.xbutton.window = id;
             e.xbutton.root = kRootWindow;
-            e.xbutton.time = GetTickCount();
+            e.xbutton.time = message_time();
             e.xbutton.x = p.x;
             e.xbutton.y = p.y;
             e.xbutton.state = state_mask();
@@ -150,8 +210,10 @@ void queue_wheel(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
 unsigned button_of(UINT message) {
     switch (message) {
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP: return Button1;
     case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
     case WM_MBUTTONUP: return Button2;
     default: return Button3;
     }
@@ -217,16 +279,27 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CLOSE: queue_close(id, d); return 0;
     case WM_DESTROY: return 0;
     case WM_SIZE: queue_configure(id, d, lparam); return 0;
+    case WM_GETMINMAXINFO: limit_size(d, lparam); return 0;
+    case WM_DESTROYCLIPBOARD: clipboard_taken_away(); return 0;
     case WM_PAINT: paint(hwnd, id, d); return 0;
-    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP: {
+    case WM_SYSKEYUP:
+        // Alt+F4 belongs to the desktop, as a window manager's keys do under X:
+        // DefWindowProcW turns it into the close request the frame's button sends.
+        if (wparam == VK_F4) break;
+        [[fallthrough]];
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
         bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         if (queue_key(hwnd, id, press, wparam, lparam)) return 0;
         break;
     }
+    case WM_CHAR: queue_char(hwnd, id, wparam); return 0;
     case WM_MOUSEMOVE: queue_pointer(hwnd, id, MotionNotify, 0, lparam); return 0;
+    // X reports every press: the second of a double click is one too.
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -290,4 +363,33 @@ int XWindowEvent(Display*, Window w, long mask, XEvent* out) {
         });
     });
     return 0;
+}
+
+Status XSendEvent(Display*, Window w, Bool, long, XEvent* event) {
+    Lock lock(g_mu);
+    if (!event) return 0;
+    if (is_clipboard_requestor(w)) return 1;  // the text has come with the property
+    if (!drawable_at(w)) return 0;
+    XEvent e = *event;
+    enqueue(e);
+    if (g_connection) g_connection->events.back().xany.send_event = True;
+    return 1;
+}
+
+Bool XQueryPointer(Display*, Window w, Window* root_return, Window* child_return, int* root_x_return,
+                   int* root_y_return, int* win_x_return, int* win_y_return, unsigned* mask_return) {
+    Lock lock(g_mu);
+    POINT screen = {};
+    GetCursorPos(&screen);
+    POINT client = screen;
+    DrawableImpl* d = drawable_at(w);
+    if (d && d->hwnd) ScreenToClient(d->hwnd, &client);
+    if (root_return) *root_return = kRootWindow;
+    if (child_return) *child_return = None;
+    if (root_x_return) *root_x_return = screen.x;
+    if (root_y_return) *root_y_return = screen.y;
+    if (win_x_return) *win_x_return = client.x;
+    if (win_y_return) *win_y_return = client.y;
+    if (mask_return) *mask_return = state_mask();
+    return d != nullptr;
 }

@@ -92,12 +92,10 @@ int XFreeFont(Display*, XFontStruct* font) {
     return 1;
 }
 
-int XTextWidth(XFontStruct* font, const char* string, int count) {
-    Lock lock(g_mu);
-    if (!font || !string || count <= 0) return 0;
-    HFONT hfont = gdi_font(font->fid);
-    if (!hfont) return count * font->max_bounds.width;
-    std::wstring text = widen_n(string, count);
+namespace {
+
+// The width of text in the font, from a scratch device context.
+int extent(HFONT hfont, const std::wstring& text) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, hfont);
     SIZE size = {};
@@ -107,13 +105,48 @@ int XTextWidth(XFontStruct* font, const char* string, int count) {
     return size.cx;
 }
 
+// Two-byte characters are UCS-2, as the ISO 10646 core fonts index them.
+std::wstring wide_chars(const XChar2b* string, int count) {
+    std::wstring text;
+    for (int i = 0; string && i < count; ++i)
+        text += static_cast<wchar_t>(string[i].byte1 << 8 | string[i].byte2);
+    return text;
+}
+
+}  // namespace
+
+int XTextWidth(XFontStruct* font, const char* string, int count) {
+    Lock lock(g_mu);
+    if (!font || !string || count <= 0) return 0;
+    HFONT hfont = gdi_font(font->fid);
+    return hfont ? extent(hfont, widen_n(string, count)) : count * font->max_bounds.width;
+}
+
+int XTextWidth16(XFontStruct* font, const XChar2b* string, int count) {
+    Lock lock(g_mu);
+    if (!font || !string || count <= 0) return 0;
+    HFONT hfont = gdi_font(font->fid);
+    return hfont ? extent(hfont, wide_chars(string, count)) : count * font->max_bounds.width;
+}
+
 int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string, int length) {
     Lock lock(g_mu);
-    return draw_text(d, gc, x, y, string, length);
+    return string ? draw_text(d, gc, x, y, widen_n(string, length), false) : 0;
 }
 
 // Xlib fills the glyph boxes with the background here; this emulation never does.
 int XDrawImageString(Display*, Drawable d, GC gc, int x, int y, const char* string, int length) {
     Lock lock(g_mu);
-    return draw_text(d, gc, x, y, string, length);
+    return string ? draw_text(d, gc, x, y, widen_n(string, length), false) : 0;
+}
+
+int XDrawString16(Display*, Drawable d, GC gc, int x, int y, const XChar2b* string, int length) {
+    Lock lock(g_mu);
+    return string ? draw_text(d, gc, x, y, wide_chars(string, length), false) : 0;
+}
+
+// As in Xlib, the glyph cells are filled with the background first.
+int XDrawImageString16(Display*, Drawable d, GC gc, int x, int y, const XChar2b* string, int length) {
+    Lock lock(g_mu);
+    return string ? draw_text(d, gc, x, y, wide_chars(string, length), true) : 0;
 }

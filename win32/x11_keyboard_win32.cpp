@@ -31,19 +31,6 @@ const Punctuation kPunctuation[] = {
 
 uint32_t keysym_key(unsigned long serial) { return static_cast<uint32_t>(serial) ^ 0x80000000u; }
 
-std::string typed_text(WPARAM vk, LPARAM lparam) {
-    BYTE state[256];
-    if (!GetKeyboardState(state)) return std::string();
-    wchar_t chars[8] = {};
-    UINT scan = (static_cast<UINT>(lparam) >> 16) & 0xff;
-    int n = ToUnicodeEx(static_cast<UINT>(vk), scan, state, chars, 7, 0, GetKeyboardLayout(0));
-    if (n <= 0) return std::string();
-    char out[32] = {};
-    int len = WideCharToMultiByte(CP_UTF8, 0, chars, n, out, 31, nullptr, nullptr);
-    if (len <= 0) return std::string();
-    return std::string(out, strnlen(out, static_cast<size_t>(len)));
-}
-
 // The recorded keysym of an event, 0 when none.
 KeySym recorded_keysym(const XKeyEvent* event) {
     auto it = g_key_text.find(keysym_key(event->serial));
@@ -61,6 +48,19 @@ const std::map<std::string, KeySym>& keysym_names() {
 }
 
 }  // namespace
+
+std::string typed_text(WPARAM vk, LPARAM lparam) {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return std::string();
+    wchar_t chars[8] = {};
+    UINT scan = (static_cast<UINT>(lparam) >> 16) & 0xff;
+    int n = ToUnicodeEx(static_cast<UINT>(vk), scan, state, chars, 7, 0, GetKeyboardLayout(0));
+    if (n <= 0) return std::string();
+    char out[32] = {};
+    int len = WideCharToMultiByte(CP_UTF8, 0, chars, n, out, 31, nullptr, nullptr);
+    if (len <= 0) return std::string();
+    return std::string(out, strnlen(out, static_cast<size_t>(len)));
+}
 
 KeySym keysym_for_key(WPARAM vk, LPARAM lparam) {
     switch (vk) {
@@ -99,9 +99,15 @@ KeySym keysym_for_key(WPARAM vk, LPARAM lparam) {
     return 0;
 }
 
-void record_key(unsigned long serial, bool press, WPARAM vk, LPARAM lparam, KeySym keysym) {
-    if (press) g_key_text[static_cast<uint32_t>(serial)] = typed_text(vk, lparam);
+void record_key(unsigned long serial, bool press, const std::string& text, KeySym keysym) {
+    if (press) g_key_text[static_cast<uint32_t>(serial)] = text;
     g_key_text[keysym_key(serial)] = std::to_string(keysym);
+}
+
+// X's keysyms for characters: Latin-1 has its own codes, everything else is
+// the code point with 0x01000000 added.
+KeySym keysym_for_char(uint32_t code_point) {
+    return code_point >= 0xa0 && code_point <= 0xff ? code_point : 0x01000000 + code_point;
 }
 
 int XLookupString(XKeyEvent* event, char* buffer, int bytes_buffer, KeySym* keysym_return, XComposeStatus*) {

@@ -53,6 +53,13 @@ struct _XGC {
     bool has_clip_rects = false;
 };
 
+// A window property: format 8, 16 or 32 (the last in longs, 4 bytes here).
+struct Property {
+    Atom type = 0;
+    int format = 8;
+    std::vector<unsigned char> data;
+};
+
 // The Win32 backing of the root, a window or a pixmap.
 struct DrawableImpl {
     bool is_window = false;
@@ -67,6 +74,9 @@ struct DrawableImpl {
     unsigned long event_mask = 0;
     Atom wm_protocol = 0;
     bool mapped = false;
+    SIZE min_size = {0, 0};  // client size hints (XSetWMNormalHints); 0: none
+    SIZE max_size = {0, 0};
+    std::map<Atom, Property> properties;
 };
 
 struct FontImpl {
@@ -88,6 +98,8 @@ extern Atom g_next_atom;
 extern unsigned long g_serial;
 extern std::unordered_map<uint32_t, std::string> g_key_text;  // by event serial, see x11_keyboard_win32.cpp
 extern std::map<int, HANDLE> g_children;
+extern std::map<Atom, Window> g_selection_owners;  // selections held by this process's windows
+extern Window g_clipboard_requestor;  // the emulation's own window for CLIPBOARD text, 0 until needed
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -126,16 +138,29 @@ void pump_messages();
 
 // Keyboard (x11_keyboard_win32.cpp). The keysym of a virtual key, 0 for none.
 KeySym keysym_for_key(WPARAM vk, LPARAM lparam);
+// The UTF-8 text a key press types with the thread's keyboard state.
+std::string typed_text(WPARAM vk, LPARAM lparam);
 // Records the typed text (presses) and the keysym of the event with this serial.
-void record_key(unsigned long serial, bool press, WPARAM vk, LPARAM lparam, KeySym keysym);
+void record_key(unsigned long serial, bool press, const std::string& text, KeySym keysym);
+// The keysym of a typed character beyond ASCII.
+KeySym keysym_for_char(uint32_t code_point);
+
+// The X modifier and button state from the thread's key state.
+unsigned state_mask();
+
+// Selections (x11_selections_win32.cpp): the window the emulation asks for
+// CLIPBOARD text on (an answer sent there needs no event), and the owner's
+// loss of the Windows clipboard to another program.
+bool is_clipboard_requestor(Window w);
+void clipboard_taken_away();
 
 // Fonts (x11_fonts_win32.cpp).
 void release_fonts();
 HFONT gdi_font(Font fid);
 
 // Drawing (x11_draw_win32.cpp): text at the baseline start (x, y) under gc,
-// with XDrawString's results.
-int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length);
+// with XDrawString's results; fill_background paints the glyph cells first.
+int draw_text(Drawable d, GC gc, int x, int y, const std::wstring& text, bool fill_background);
 
 // COLORREF of a 0x00RRGGBB pixel.
 inline COLORREF colorref(unsigned long pixel) {

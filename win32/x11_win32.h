@@ -375,6 +375,52 @@ struct XClientMessageEvent {
     } data;
 };
 
+struct XPropertyEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window window;
+    Atom atom;
+    Time time;
+    int state;
+};
+
+struct XSelectionClearEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window window;
+    Atom selection;
+    Time time;
+};
+
+struct XSelectionRequestEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window owner;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;
+    Time time;
+};
+
+struct XSelectionEvent {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Window requestor;
+    Atom selection;
+    Atom target;
+    Atom property;
+    Time time;
+};
+
 struct XErrorEvent {
     int type;
     Display* display;
@@ -399,6 +445,10 @@ union XEvent {
     XMapEvent xmap;
     XConfigureEvent xconfigure;
     XClientMessageEvent xclient;
+    XPropertyEvent xproperty;
+    XSelectionClearEvent xselectionclear;
+    XSelectionRequestEvent xselectionrequest;
+    XSelectionEvent xselection;
     XErrorEvent xerror;
     long pad[24];
 };
@@ -551,6 +601,13 @@ struct XFontProp {
     unsigned long card32;
 };
 
+// A character of a two-byte font: byte1 is the row, byte2 the column; for the
+// ISO 10646 fonts together the UCS-2 code.
+struct XChar2b {
+    unsigned char byte1;
+    unsigned char byte2;
+};
+
 struct XFontStruct {
     Font fid;
     unsigned direction;
@@ -665,11 +722,15 @@ int XMapRaised(Display* display, Window w);
 int XUnmapWindow(Display* display, Window w);
 int XRaiseWindow(Display* display, Window w);
 int XMoveWindow(Display* display, Window w, int x, int y);
+// The back buffer takes the client size the frame allowed (the size hints and
+// the frame's own minimum may hold it), as ConfigureNotify reports it.
 int XResizeWindow(Display* display, Window w, unsigned width, unsigned height);
 int XMoveResizeWindow(Display* display, Window w, int x, int y, unsigned width, unsigned height);
 int XStoreName(Display* display, Window w, const char* name);
 int XSelectInput(Display* display, Window w, long event_mask);
 Status XSetWMProtocols(Display* display, Window w, Atom* protocols, int count);
+// PMinSize and PMaxSize limit the frame, for the program's resizing and the
+// user's; the other hints mean nothing to a Win32 frame.
 void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints);
 int XSetWindowBackground(Display* display, Window w, unsigned long pixel);
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* out);
@@ -683,10 +744,45 @@ int XClearArea(Display* display, Window w, int x, int y, unsigned width, unsigne
 
 // ---- Atoms -------------------------------------------------------------------
 
-// No atom is predefined: the first name interned gets 100.
+// The predefined atoms of <X11/Xatom.h> keep X's values (1 to 68) for their
+// names; every other name gets the next value from 100 on.
 Atom XInternAtom(Display* display, const char* name, Bool only_if_exists);
 // A malloc copy for XFree, or null.
 char* XGetAtomName(Display* display, Atom atom);
+
+// ---- Properties and selections ------------------------------------------------
+
+#define PropModeReplace 0
+#define PropModePrepend 1
+#define PropModeAppend 2
+#define AnyPropertyType 0L
+#define PropertyNewValue 0
+#define PropertyDelete 1
+
+// Properties of the process's own windows. Format 32 data is an array of long.
+int XChangeProperty(Display* display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int nelements);
+// As Xlib: the data (from malloc, for XFree, with a zero byte after it) from
+// long_offset on in 32-bit units; None as the type when there is no property.
+int XGetWindowProperty(Display* display, Window w, Atom property, long long_offset, long long_length, Bool del,
+                       Atom req_type, Atom* actual_type_return, int* actual_format_return, unsigned long* nitems_return,
+                       unsigned long* bytes_after_return, unsigned char** prop_return);
+int XDeleteProperty(Display* display, Window w, Atom property);
+
+// The selection protocol between this process's windows. CLIPBOARD is also the
+// Windows clipboard: its new owner is asked at once for UTF8_STRING on a window
+// of the emulation's own, and the text it gives becomes CF_UNICODETEXT; while
+// no window of the process owns it, XConvertSelection reads the Windows
+// clipboard (targets TARGETS, UTF8_STRING and STRING).
+int XSetSelectionOwner(Display* display, Atom selection, Window owner, Time time);
+Window XGetSelectionOwner(Display* display, Atom selection);
+int XConvertSelection(Display* display, Atom selection, Atom target, Atom property, Window requestor, Time time);
+// Queues the event for a window of the process, marked as sent.
+Status XSendEvent(Display* display, Window w, Bool propagate, long event_mask, XEvent* event);
+
+// The pointer's position on the screen and in w, and the modifier and button state.
+Bool XQueryPointer(Display* display, Window w, Window* root_return, Window* child_return, int* root_x_return,
+                   int* root_y_return, int* win_x_return, int* win_y_return, unsigned* mask_return);
 
 // ---- Events ------------------------------------------------------------------
 
@@ -761,6 +857,11 @@ int XTextWidth(XFontStruct* font, const char* string, int count);
 // (x, y) is the start of the baseline; the background is never filled.
 int XDrawString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
 int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y, const char* string, int length);
+// The two-byte forms draw and measure with the same fonts; XDrawImageString16
+// fills the glyph cells with the background first, as Xlib does.
+int XTextWidth16(XFontStruct* font, const XChar2b* string, int count);
+int XDrawString16(Display* display, Drawable d, GC gc, int x, int y, const XChar2b* string, int length);
+int XDrawImageString16(Display* display, Drawable d, GC gc, int x, int y, const XChar2b* string, int length);
 
 // ---- Colours ----------------------------------------------------------------------
 

@@ -20,6 +20,20 @@
 #define XK_Insert 0xff63
 #define XK_ISO_Left_Tab 0xfe20
 #define XK_KP_Enter 0xff8d
+// The keypad's cursor keys: Windows reports them as the main ones, but shared
+// code names them too.
+#define XK_KP_Home 0xff95
+#define XK_KP_Left 0xff96
+#define XK_KP_Up 0xff97
+#define XK_KP_Right 0xff98
+#define XK_KP_Down 0xff99
+#define XK_KP_Prior 0xff9a
+#define XK_KP_Page_Up 0xff9a
+#define XK_KP_Next 0xff9b
+#define XK_KP_Page_Down 0xff9b
+#define XK_KP_End 0xff9c
+#define XK_KP_Insert 0xff9e
+#define XK_KP_Delete 0xff9f
 #define XK_KP_Multiply 0xffaa
 #define XK_KP_Add 0xffab
 #define XK_KP_Subtract 0xffad
