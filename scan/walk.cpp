@@ -135,9 +135,15 @@ long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, 
     return report_scan(r, t, 0, t.nodes[0].name, files_out, depth, max_depth, tree);
 }
 
-long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries) {
     ScanOptions opt;
     opt.progress = scan_progress_hook();
-    ScanTree t = scan_totalled(path, scan_thread_count(), opt);
+    opt.switches = switches;
+    opt.keep_entries = keep_entries;
+    return scan_totalled(path, scan_thread_count(), opt);
+}
+
+long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree) {
+    ScanTree t = scan_for_report(path, ScanSwitches(), false);
     return report_scan(r, t, files_out, depth, max_depth, tree);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scan/result.h"
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
@@ -14,6 +15,10 @@
 // When descriptors ran out so that the scan fell short, nothing is recorded:
 // r gets the error line and status kExitCannot, and 0 is returned.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
+
+// The scan behind walk, under the switches, counted and totalled: with every
+// entry kept for an export when keep_entries.
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
