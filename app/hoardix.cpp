@@ -33,10 +33,14 @@ int main(int argc, char** argv) {
 
     static const std::vector<std::string> app_options = {
         "--kelvo", "--kelvo=", "--depth", "--depth=", "--logic", "--logic=",
-        "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree="};
+        "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree=",
+        "--disk-usage", "--disk-usage=", "--no-follow", "--no-follow=", "--one-file-system", "--one-file-system=",
+        "--exclude", "--exclude=", "--exclude-from", "--exclude-from=", "--export", "--export=",
+        "--import", "--import="};
     static const std::vector<std::string> value_names = {"root_fs_free_bytes", "root_fs_used_bytes"};
     int parsed = ql_options_parse(argc, argv, "hoardix", "1.0.0",
-                                  "app options: --kelvo --depth --logic --min-size --selftest --tree "
+                                  "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
+                                  "-x --one-file-system --exclude --exclude-from --export --import "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
     if (parsed == kQlParseDone) return kExitOk;

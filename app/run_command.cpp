@@ -1,11 +1,19 @@
 #include "app/run_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "app/console_check.h"
 #include "scan/dir_list.h"
+#include "scan/disk_usage.h"
+#include "scan/exclude_patterns.h"
+#include "scan/json_export.h"
+#include "scan/json_import.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
@@ -13,6 +21,8 @@
 #include "base/exit_status.h"
 
 namespace {
+
+const char* const kVersion = "1.0.0";
 
 const char* const kHelp[] = {
     "hoardix - largest directories in a tree, top-N, with a tree view",
@@ -29,6 +39,14 @@ const char* const kHelp[] = {
     "  --logging FILE.csv     not supported by this app: one-shot scan/report on a user-supplied path; no time series",
     "  --interval SECONDS     validated (default 5, must be > 0); no logging to sample",
     "  --verbose / --quiet    common-option diagnostics",
+    "scan switches:",
+    "  --disk-usage           count space on disk; a file with several links once",
+    "  --no-follow            do not follow symbolic links",
+    "  -x, --one-file-system  do not enter other file systems than the root's",
+    "  --exclude PATTERN      leave out entries matching PATTERN (repeatable; with / over the path)",
+    "  --exclude-from FILE    read exclude patterns from FILE, one a line",
+    "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)",
+    "  --import FILE          report from such an export instead of scanning",
 };
 
 void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
@@ -50,6 +68,14 @@ void table(Result& r, const std::string& path, long long total, long files, int 
         if (lines) lines->add(dirs[i].path, total > 0 ? static_cast<double>(dirs[i].bytes) / total : 0.0);
         ++shown;
     }
+}
+
+// SOURCE_DATE_EPOCH, the convention of reproducible builds, pins the one
+// field that differs between two exports of the same tree.
+int64_t export_timestamp() {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    if (fixed && *fixed) return std::strtoll(fixed, nullptr, 10);
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 }  // namespace
@@ -92,6 +118,20 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.depth = std::atoi(a[++i].c_str());
         } else if (s == "--min-size" && has_value) {
             o.min_size = parse_size(a[++i].c_str());
+        } else if (s == "--disk-usage") {
+            o.switches.disk_usage = true;
+        } else if (s == "--no-follow") {
+            o.switches.no_follow = true;
+        } else if (s == "-x" || s == "--one-file-system") {
+            o.switches.one_file_system = true;
+        } else if (s == "--exclude" && has_value) {
+            o.switches.excludes.push_back(a[++i]);
+        } else if (s == "--exclude-from" && has_value) {
+            o.exclude_files.push_back(a[++i]);
+        } else if (s == "--export" && has_value) {
+            o.export_to = a[++i];
+        } else if (s == "--import" && has_value) {
+            o.import_from = a[++i];
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
@@ -158,6 +198,10 @@ void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& 
         table_from_tree(r, t, node, path, o, lines);
         return;
     }
+    if (o.tree && !o.fill_dir_list && !t.incomplete) {
+        report_tree_lines(r, t, node, path, 0, o.depth, lines);
+        return;
+    }
     dirs_clear();
     long files = 0;
     long long total = report_scan(r, t, node, path, &files, 0, o.depth, o.tree, lines);
@@ -166,13 +210,84 @@ void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& 
     if (!o.tree) table(r, path, total, files, o.top, o.min_size, lines);
 }
 
+Result run_scan_report(const RunOptions& opts, Result r) {
+    dirs_clear();
+    RunOptions o = opts;
+    for (const std::string& f : o.exclude_files) {
+        std::string why;
+        if (!read_exclude_file(f, o.switches.excludes, &why)) {
+            r.err.push_back(fmt("hoardix: error: cannot read --exclude-from %s: %s", f.c_str(), why.c_str()));
+            r.rc = kExitUsage;
+            return r;
+        }
+    }
+    if (!o.export_to.empty() && !o.import_from.empty()) {
+        r.err.push_back("hoardix: error: --export writes a scan and --import reads one: give one of them");
+        r.rc = kExitUsage;
+        return r;
+    }
+    // The export's file is opened first: when it cannot be written, nothing is scanned.
+    bool to_stdout = o.export_to == "-";
+    FILE* out = nullptr;
+    if (!o.export_to.empty()) {
+        out = to_stdout ? stdout : std::fopen(o.export_to.c_str(), "wb");
+        if (!out) {
+            r.err.push_back(fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno)));
+            r.rc = kExitCannot;
+            return r;
+        }
+    }
+    ScanTree t;
+    if (!o.import_from.empty()) {
+        ImportError e;
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e)) {
+            r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
+                                e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
+            r.rc = kExitInvalidImport;
+            return r;
+        }
+        if (o.switches.disk_usage) count_first_file_meetings(t);
+        scan_tree_totals(t);
+    } else {
+        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
+    }
+    if (out && t.incomplete) {  // a scan that fell short is not saved either
+        if (!to_stdout) {
+            std::fclose(out);
+            std::remove(o.export_to.c_str());
+        }
+        out = nullptr;
+    }
+    std::string export_error;
+    if (out) {
+        ExportMeta meta;
+        meta.progver = kVersion;
+        meta.timestamp = export_timestamp();
+        bool ok = export_scan(t, meta, out);
+        ok = (to_stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
+        if (!ok) export_error = fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno));
+    }
+    // With the export on standard output the report is left out; the list is filled all the same.
+    Result unseen;
+    // An import reports the root under the name it was saved with.
+    const std::string top = o.import_from.empty() ? o.path : t.nodes[0].name;
+    run_report(to_stdout ? unseen : r, t, 0, top, o);
+    if (to_stdout) {
+        r.err.insert(r.err.end(), unseen.err.begin(), unseen.err.end());
+        if (unseen.rc != kExitOk) r.rc = unseen.rc;
+    }
+    if (r.rc != kExitOk) return r;  // the scan fell short
+    // The report stands; the export that could not be written is the failure.
+    if (!export_error.empty()) {
+        r.err.push_back(export_error);
+        r.rc = kExitCannot;
+    }
+    return r;
+}
+
 Result logic_run(const std::vector<std::string>& args) {
     Result r;
     RunOptions o;
     if (run_parse(args, o, r)) return r;
-    ScanOptions scan;
-    scan.progress = scan_progress_hook();
-    ScanTree t = scan_totalled(o.path.c_str(), scan_thread_count(), scan);
-    run_report(r, t, 0, o.path, o);
-    return r;
+    return run_scan_report(o, std::move(r));
 }

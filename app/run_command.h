@@ -6,18 +6,23 @@
 #include <vector>
 
 #include "scan/result.h"
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 #include "scan/walk.h"
 
 Result logic_run(const std::vector<std::string>& args);
 
-// The run command's choices, as its options set them.
+// Everything a run is asked to do: the arguments parsed, or filled in by the window.
 struct RunOptions {
     std::string path = ".";
     int top = 10;
     int depth = 2;
     int tree = 0;
     int64_t min_size = 0;
+    ScanSwitches switches;
+    std::vector<std::string> exclude_files;  // --exclude-from, read when the run starts
+    std::string export_to;                   // "-": standard output, and no report
+    std::string import_from;
     // The console keeps every directory of the report in the process-wide
     // list; the window wants only the rows, found without that list.
     bool fill_dir_list = true;
@@ -34,6 +39,10 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r);
 // table row: of the top directory's bytes).
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
                 ReportLines* lines = nullptr);
+
+// The whole run after parsing: the exclude files read, the tree scanned or
+// imported, exported when asked, and its report after whatever r already holds.
+Result run_scan_report(const RunOptions& o, Result r = Result());
 
 // "10M" -> 10485760: a leading integer and an optional K, M or G (any case).
 int64_t parse_size(const char* s);

@@ -7,3 +7,4 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitUsage = 2;           // unknown or rejected option
 constexpr int kExitCannot = 2;          // missing tool or input, no child process, log not opened
 constexpr int kExitInvalidArchive = 3;  // not a valid version-5 archive
+constexpr int kExitInvalidImport = 3;   // a saved scan that cannot be read

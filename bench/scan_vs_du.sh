@@ -29,29 +29,7 @@ tree=${BENCH_TREE:-$top/build/bench-tree}
 [ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
 cores=$(nproc)  # the cores this process may run on, as hoardix and gdu count them
 
-now() { date +%s%N; }
-run_time() {  # prints nanoseconds of one run of "$@"
-  local t0 t1
-  t0=$(now); "$@" >/dev/null 2>&1 || true; t1=$(now)  # du -L / meets unreadable entries
-  echo $((t1 - t0))
-}
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-
-# Median of time(A) / time(B) over the runs, from the arrays A and B.
-pair_ratio() {
-  local a b
-  "${A[@]}" >/dev/null 2>&1 || true; "${B[@]}" >/dev/null 2>&1 || true  # warm the cache
-  for _ in $(seq "$runs"); do
-    a=$(run_time "${A[@]}"); b=$(run_time "${B[@]}")
-    awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f\n", a / b}'
-  done | median
-}
-
-peak_kb() {  # median peak resident size in KB of "$@"
-  for _ in 1 2 3; do
-    /usr/bin/time -f %M -o /dev/stdout "$@" 2>/dev/null | tail -n 1
-  done | median
-}
+. "$top/bench/ratio_lib.sh"
 
 hx=("$build/hoardix" --logic run "$tree")
 echo "tree: $("$build/hoardix" --logic run "$tree" -n 0 | head -n 1)"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "scan/dir_id.h"
+#include "scan/entry_records.h"
+#include "scan/read_mode.h"
 
 #ifdef _WIN32
 struct DirHandle {
@@ -26,7 +28,32 @@ struct DirListing {
     int64_t bytes = 0;
     std::vector<std::string> subdirs;
     std::vector<char> buf;  // platform scratch space
+    const ReadMode* mode = nullptr;  // null: the plain count, with none of what follows
+    std::string path;  // the directory's path as the report writes it, when patterns need it
+    DirRecords rec;
 };
+
+// What the platform found out about one entry, for a read under a ReadMode.
+struct EntryStat {
+    EntryKind kind = EntryKind::other;
+    bool via_link = false;
+    // Another entry may lead to the same file though neither says so (wine
+    // shows a link to a file as a plain file): counted once by its identity.
+    bool may_repeat = false;
+    uint32_t nlink = 1;
+    int64_t asize = 0, dsize = 0;
+    DirId id;
+    // For a followed link to a file of one link, when found: the directory
+    // holding the file's own name, and that name.
+    bool target_known = false;
+    DirId target_dir;
+    std::string target_name;
+};
+
+void listing_reset(DirListing& out);
+// True when a pattern leaves the entry out (and then notes it for an export).
+bool listing_excludes(DirListing& out, const char* name);
+void listing_add(DirListing& out, const char* name, const EntryStat& e);
 
 bool dir_open_root(const char* path, DirHandle& d, DirId& id);
 // Follows symbolic links, like the classification of entries does.
@@ -53,3 +80,6 @@ void dir_read(const DirHandle& d, DirListing& out);
 // (proc, sysfs, cgroup, debugfs and the like): it stores no data, and its web
 // of links leads everywhere. Known by the file system's type, not by its path.
 bool dir_holds_no_data(const DirHandle& d);
+
+// The directory's own length and space on disk, for the root's line of an export.
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "base/saturating.h"
 #include "scan/dir_reader.h"
@@ -33,7 +34,73 @@ bool finish_open(int fd, DirHandle& d, DirId& id) {
 
 bool dot_or_dotdot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
 
-void classify(int dirfd, const char* name, DirListing& out) {
+// Where the one name of the file a link leads to is: its directory (by
+// identity) and its name there, following a chain of links a bounded way.
+bool find_link_target(int dirfd, const char* name, const DirId& file, EntryStat& e) {
+    std::string at = name;
+    int dir = dirfd;
+    bool own = false;
+    bool found = false;
+    for (int hop = 0; hop < 40 && !found; ++hop) {
+        char target[4096];
+        ssize_t n = readlinkat(dir, at.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        target[n] = '\0';
+        std::string t(target, static_cast<size_t>(n));
+        size_t slash = t.find_last_of('/');
+        std::string up = slash == std::string::npos ? "." : slash == 0 ? "/" : t.substr(0, slash);
+        std::string base = slash == std::string::npos ? t : t.substr(slash + 1);
+        int next = openat(dir, up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+        if (own) close(dir);
+        if (next < 0) return false;
+        dir = next;
+        own = true;
+        at = base;
+        struct stat l;
+        if (fstatat(dir, at.c_str(), &l, AT_SYMLINK_NOFOLLOW) != 0) break;
+        if (S_ISLNK(l.st_mode)) continue;
+        struct stat d;
+        if (static_cast<uint64_t>(l.st_ino) != file.ino || static_cast<uint64_t>(l.st_dev) != file.dev || fstat(dir, &d) != 0) break;
+        e.target_dir = DirId{static_cast<uint64_t>(d.st_dev), static_cast<uint64_t>(d.st_ino)};
+        e.target_name = at;
+        found = true;
+    }
+    if (own) close(dir);
+    return found;
+}
+
+// Under the switches: links looked at or not, sizes on disk, identities kept.
+void classify_switched(int dirfd, const char* name, unsigned char type, DirListing& out) {
+    const ReadMode& m = *out.mode;
+    if (!m.excludes.empty() && listing_excludes(out, name)) return;
+    struct stat st;
+    bool via_link = false;
+    if (m.switches.no_follow) {
+        if (type == DT_LNK && !m.keep_entries) return;
+        if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    } else {
+        if (fstatat(dirfd, name, &st, 0) != 0) return;
+        via_link = type == DT_LNK;
+        struct stat l;
+        if (type == DT_UNKNOWN && fstatat(dirfd, name, &l, AT_SYMLINK_NOFOLLOW) == 0) via_link = S_ISLNK(l.st_mode);
+    }
+    EntryStat e;
+    e.kind = S_ISREG(st.st_mode) ? EntryKind::file : S_ISDIR(st.st_mode) ? EntryKind::dir : EntryKind::other;
+    e.via_link = via_link;
+    e.nlink = static_cast<uint32_t>(st.st_nlink);
+    e.asize = st.st_size;
+    e.dsize = static_cast<int64_t>(st.st_blocks) * 512;
+    e.id = DirId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (via_link && m.switches.disk_usage && e.kind == EntryKind::file && e.nlink == 1)
+        e.target_known = find_link_target(dirfd, name, e.id, e);
+    listing_add(out, name, e);
+}
+
+void classify(int dirfd, const char* name, unsigned char type, DirListing& out) {
+    if (out.mode) {
+        classify_switched(dirfd, name, type, out);
+        return;
+    }
     struct stat st;
     if (fstatat(dirfd, name, &st, 0) != 0) return;  // vanished or a dangling link
     if (S_ISREG(st.st_mode)) {
@@ -108,9 +175,7 @@ void dir_close(DirHandle& d) {
 #ifdef __linux__
 // getdents64 straight into one reused buffer: no DIR allocation per directory.
 void dir_read(const DirHandle& d, DirListing& out) {
-    out.files = 0;
-    out.bytes = 0;
-    out.subdirs.clear();
+    listing_reset(out);
     if (out.buf.size() < 64 * 1024) out.buf.resize(64 * 1024);
     for (;;) {
         ssize_t n = getdents64(d.fd, out.buf.data(), out.buf.size());
@@ -118,15 +183,13 @@ void dir_read(const DirHandle& d, DirListing& out) {
         for (ssize_t off = 0; off < n;) {
             const struct dirent64* e = reinterpret_cast<const struct dirent64*>(out.buf.data() + off);
             off += e->d_reclen;
-            if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, out);
+            if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, e->d_type, out);
         }
     }
 }
 #else
 void dir_read(const DirHandle& d, DirListing& out) {
-    out.files = 0;
-    out.bytes = 0;
-    out.subdirs.clear();
+    listing_reset(out);
     int fd = dup(d.fd);
     if (fd < 0) return;
     DIR* dir = fdopendir(fd);
@@ -136,10 +199,18 @@ void dir_read(const DirHandle& d, DirListing& out) {
     }
     rewinddir(dir);
     while (struct dirent* e = readdir(dir))
-        if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, out);
+        if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, e->d_type, out);
     closedir(dir);
 }
 #endif
+
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize) {
+    struct stat st;
+    if (fstat(d.fd, &st) != 0) return false;
+    asize = st.st_size;
+    dsize = static_cast<int64_t>(st.st_blocks) * 512;
+    return true;
+}
 
 #ifdef __linux__
 namespace {

@@ -73,7 +73,60 @@ void classify_link(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& o
         add_file(out, target.nFileSizeHigh, target.nFileSizeLow);
 }
 
+// What the file system says about the entry itself, through any link: its
+// identity, its links, and the space it was given.
+bool examine(const std::wstring& path, EntryStat& e) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_STANDARD_INFO standard;
+    bool ok = GetFileInformationByHandle(h, &info);
+    bool sized = ok && GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard);
+    CloseHandle(h);
+    if (!ok) return false;
+    DWORD a = info.dwFileAttributes;
+    e.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::dir : (a & FILE_ATTRIBUTE_DEVICE) ? EntryKind::other : EntryKind::file;
+    e.nlink = info.nNumberOfLinks ? info.nNumberOfLinks : 1;
+    e.asize = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    e.dsize = sized ? standard.AllocationSize.QuadPart : e.asize;
+    e.id = DirId{info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return true;
+}
+
+// Under the switches: links looked at or not, sizes on disk, identities kept.
+// Only what the listing does not tell costs a call of its own.
+void classify_switched(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
+    const ReadMode& m = *out.mode;
+    std::string name;
+    wide_to_utf8(fd.cFileName, -1, name);
+    if (!m.excludes.empty() && listing_excludes(out, name.c_str())) return;
+    DWORD a = fd.dwFileAttributes;
+    bool link = (a & FILE_ATTRIBUTE_REPARSE_POINT) && leads_elsewhere(fd);
+    EntryStat e;
+    if (link && m.switches.no_follow) {
+        if (m.keep_entries) listing_add(out, name.c_str(), e);  // noted as neither file nor directory
+        return;
+    }
+    bool dir = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    bool ask = link || m.switches.disk_usage || m.keep_entries || (dir && m.switches.one_file_system);
+    if (ask) {
+        if (!examine(child_path(d.path, fd.cFileName, wcslen(fd.cFileName)), e)) return;
+        e.via_link = link;
+        e.may_repeat = true;  // a link to a file may look like the file itself
+    } else {
+        e.kind = dir ? EntryKind::dir : (a & FILE_ATTRIBUTE_DEVICE) ? EntryKind::other : EntryKind::file;
+        e.asize = static_cast<int64_t>((static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
+        e.dsize = e.asize;
+    }
+    listing_add(out, name.c_str(), e);
+}
+
 void classify(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& out) {
+    if (out.mode) {
+        classify_switched(d, fd, out);
+        return;
+    }
     DWORD a = fd.dwFileAttributes;
     if ((a & FILE_ATTRIBUTE_REPARSE_POINT) && leads_elsewhere(fd)) {
         classify_link(d, fd, out);
@@ -120,9 +173,7 @@ int dir_handles_free() { return 1 << 16; }
 void dir_close(DirHandle& d) { d.path.clear(); }
 
 void dir_read(const DirHandle& d, DirListing& out) {
-    out.files = 0;
-    out.bytes = 0;
-    out.subdirs.clear();
+    listing_reset(out);
     std::wstring pattern = child_path(d.path, L"*", 1);
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
@@ -136,3 +187,11 @@ void dir_read(const DirHandle& d, DirListing& out) {
 
 // Windows has no file systems made up by the kernel under a directory tree.
 bool dir_holds_no_data(const DirHandle&) { return false; }
+
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize) {
+    EntryStat e;
+    if (!examine(d.path, e)) return false;
+    asize = e.asize;
+    dsize = e.dsize;
+    return true;
+}

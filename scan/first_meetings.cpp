@@ -101,7 +101,9 @@ void rebuild(ScanTree& t, const std::vector<uint32_t>& content) {
 
 }  // namespace
 
-void settle_first_meetings(ScanTree& t) {
+bool settle_first_meetings(ScanTree& t) {
     std::vector<uint32_t> content;
-    if (choose(t, content)) rebuild(t, content);
+    if (!choose(t, content)) return false;
+    rebuild(t, content);
+    return true;
 }

@@ -10,4 +10,5 @@
 // directory is read at its first meeting in the sequential scan's order (a
 // directory is read whole, then its subdirectories are scanned in reading
 // order), and when anything had to move, the nodes are in the sequential scan's layout.
-void settle_first_meetings(ScanTree& t);
+// True when some directory's contents moved to an earlier meeting.
+bool settle_first_meetings(ScanTree& t);

@@ -21,6 +21,33 @@ int scan_handle_room() {
 
 int scan_dir_budget(int wanted) { return std::max(2, std::min(wanted, scan_handle_room())); }
 
+bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
+    const ScanSwitches& s = opt.switches;
+    if (!s.disk_usage && !s.no_follow && !s.one_file_system && s.excludes.empty() && !opt.keep_entries) return false;
+    mode.switches = s;
+    mode.excludes = compile_excludes(s.excludes);
+    mode.root_dev = root_dev;
+    mode.keep_entries = opt.keep_entries;
+    return true;
+}
+
+RootSizes root_sizes(const ReadMode* mode, const DirHandle& root) {
+    RootSizes s;
+    if (mode && mode->keep_entries) dir_own_sizes(root, s.asize, s.dsize);
+    return s;
+}
+
+void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, const ReadMode* mode,
+                     const RootSizes& root) {
+    t.records.reserve(kept.size());
+    for (auto& k : kept) t.records.emplace(k.first, std::move(k.second));
+    kept.clear();
+    if (!mode || !mode->keep_entries) return;
+    DirRecords& r = t.records[t.nodes[0].id];
+    r.own_asize = root.asize;
+    r.own_dsize = root.dsize;
+}
+
 ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanTree t;
     t.nodes.emplace_back();
@@ -34,7 +61,10 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     }
     ScanShared shared;
     shared.root_dev = id.dev;
+    ReadMode mode;
+    if (read_mode_for(opt, id.dev, mode)) shared.mode = &mode;
     shared.claims.claim(id);
+    RootSizes own = root_sizes(shared.mode, d);
     SubtreeReader w(t.nodes, scan_dir_budget(opt.max_open_dirs), shared);
     w.begin(0, d, id);
     auto next_report = std::chrono::steady_clock::now() + kScanProgressInterval;
@@ -49,6 +79,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
         opt.progress(shared.counters.snapshot());
     }
     if (opt.progress) opt.progress(shared.counters.snapshot());
+    collect_records(t, shared.records, shared.mode, own);
     note_out_of_handles(t, shared);
     return t;
 }

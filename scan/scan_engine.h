@@ -24,7 +24,10 @@
 
 #include <atomic>
 
+#include "scan/dir_reader.h"
+#include "scan/read_mode.h"
 #include "scan/scan_progress.h"
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
 struct ScanOptions {
@@ -39,6 +42,9 @@ struct ScanOptions {
     // next step and the scan returns a root that was not read: a stopped scan
     // gives nothing partial that could pass for a result.
     const std::atomic<bool>* cancel = nullptr;
+    ScanSwitches switches;
+    // Every entry with its sizes and identity, in ScanTree::records, for an export.
+    bool keep_entries = false;
 };
 
 inline bool scan_cancelled(const ScanOptions& opt) {
@@ -54,6 +60,16 @@ int scan_handle_room();
 // What a scan that wants `wanted` descriptors may hold: at least 2, running
 // out then being met by closing and retrying.
 int scan_dir_budget(int wanted);
+// The readers' rules for these options; false when the plain count needs none.
+bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode);
+struct RootSizes {
+    int64_t asize = 0, dsize = 0;
+};
+// The root directory's own sizes, when an export needs them (read before the walk closes it).
+RootSizes root_sizes(const ReadMode* mode, const DirHandle& root);
+// Gathers what the readers kept into t, with the root's own sizes for an export.
+void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, const ReadMode* mode,
+                     const RootSizes& root);
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,
 // with opened false. Totals are not yet summed (see scan_tree_totals). When

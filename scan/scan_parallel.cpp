@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "scan/disk_usage.h"
 #include "scan/first_meetings.h"
 #include "scan/subtree_reader.h"
 
@@ -62,6 +63,8 @@ public:
             return t;
         }
         shared_.root_dev = first.range.parent_id.dev;
+        if (read_mode_for(opt_, shared_.root_dev, mode_)) shared_.mode = &mode_;
+        RootSizes own = root_sizes(shared_.mode, first.range.parent);
         shared_.claims.claim(first.range.parent_id);
         blocks_.emplace_back();
         blocks_[0].nodes = std::move(t.nodes);
@@ -72,10 +75,15 @@ public:
         for (std::thread& w : workers) w.join();
         if (scan_cancelled(opt_)) return stopped_scan(root);
         t = stitch();
-        settle_first_meetings(t);
+        moved_ = settle_first_meetings(t);
         note_out_of_handles(t, shared_);
+        collect_records(t, shared_.records, shared_.mode, own);
         return t;
     }
+
+    // Patterns over paths were matched where each directory was read; when a
+    // directory's contents went to an earlier meeting, they saw another path.
+    bool paths_moved() const { return moved_ && mode_.needs_paths(); }
 
 private:
     int threads_;
@@ -91,6 +99,8 @@ private:
     std::atomic<int> idle_{0};
     std::atomic<int> queued_{1};
     ScanShared shared_;
+    ReadMode mode_;
+    bool moved_ = false;
 
     void work() {
         for (;;) {
@@ -249,11 +259,18 @@ ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt) {
     int total = scan_dir_budget(opt.max_open_dirs);
     while (threads > 1 && threads * (per_reader_budget(total, threads) + 2) > room) --threads;
     if (threads <= 1) return scan_sequential(root, opt);
-    return ParallelScan(threads, total, opt).run(root);
+    ParallelScan scan(threads, total, opt);
+    ScanTree t = scan.run(root);
+    if (scan.paths_moved()) return scan_sequential(root, opt);
+    return t;
 }
 
 ScanTree scan_totalled(const char* root, int threads, const ScanOptions& opt) {
     ScanTree t = scan_parallel(root, threads, opt);
+    if (opt.switches.disk_usage) {
+        ExcludePatterns excludes = compile_excludes(opt.switches.excludes);
+        count_first_file_meetings(t, &excludes);
+    }
     scan_tree_totals(t);
     return t;
 }

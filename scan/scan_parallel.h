@@ -13,5 +13,6 @@ int scan_thread_count();
 // threads <= 1 is the sequential scan.
 ScanTree scan_parallel(const char* root, int threads, const ScanOptions& opt = ScanOptions());
 
-// scan_parallel with every directory's subtree summed into its counts.
+// scan_parallel with every directory's subtree summed into its counts (under
+// --disk-usage after each shared file has been given to its first meeting).
 ScanTree scan_totalled(const char* root, int threads, const ScanOptions& opt = ScanOptions());

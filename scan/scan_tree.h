@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scan/dir_id.h"
+#include "scan/entry_records.h"
 
 struct ScanNode {
     std::string name;  // entry name; the root holds the path as given
@@ -25,6 +26,8 @@ struct ScanNode {
 
 struct ScanTree {
     std::vector<ScanNode> nodes;  // nodes[0] is the root
+    // By the directory read: what the switches asked the readers to keep.
+    RecordTable records;
     // Descriptors ran out and closing others did not free one: some directory
     // that could be read was not, so the counts fall short.
     bool incomplete = false;

@@ -24,13 +24,19 @@ void SubtreeReader::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d,
 
 void SubtreeReader::begin_range(SiblingRange& r) {
     uint32_t end = static_cast<uint32_t>(1 + r.names.size());
-    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end});
+    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end, std::move(r.parent_path)});
     ++open_;
 }
 
 void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     scan_test_delay();
+    std::string path;
+    if (needs_paths()) {
+        path = path_.empty() ? nodes_[node].name : path_.back().path + "/" + nodes_[node].name;
+        listing_.path = path;
+    }
     dir_read(d, listing_);
+    if (listing_.mode) keep_records(id);
     shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);
     saturating_add_to(shared_.counters.bytes, listing_.bytes, std::memory_order_relaxed);
     ScanNode& n = nodes_[node];
@@ -47,7 +53,7 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
         c.parent = node;
     }
     const ScanNode& m = nodes_[node];
-    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren});
+    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, std::move(path)});
     ++open_;
     enforce_budget();
 }
@@ -113,6 +119,17 @@ void SubtreeReader::leave() {
     }
     path_.pop_back();
     if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
+    if (path_.empty() && !records_.empty()) {
+        std::lock_guard<std::mutex> lk(shared_.records_mu);
+        for (auto& r : records_) shared_.records.push_back(std::move(r));
+        records_.clear();
+    }
+}
+
+void SubtreeReader::keep_records(const DirId& id) {
+    DirRecords& r = listing_.rec;
+    if (r.shared.empty() && r.singles.empty() && !shared_.mode->keep_entries) return;
+    records_.emplace_back(id, std::move(r));
 }
 
 // Makes sure level k is open, reopening it by name from its nearest open ancestor.
@@ -205,6 +222,7 @@ bool SubtreeReader::give_away(SiblingRange& out) {
         out.parent_node = level.node;
         out.first_node = level.end_child;
         out.names.clear();
+        out.parent_path = level.path;
         // This reader never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
         return true;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/dir_claims.h"
@@ -22,6 +23,7 @@ struct SiblingRange {
     uint32_t parent_node = 0;  // the parent's node among the giving reader's nodes
     uint32_t first_node = 0;   // the first subdirectory's node there; the rest follow it
     std::vector<std::string> names;
+    std::string parent_path;  // as the report writes it, when patterns need paths
 };
 
 // What every reader of one scan shares.
@@ -29,6 +31,10 @@ struct ScanShared {
     DirClaims claims;
     ScanCounters counters;
     uint64_t root_dev = 0;
+    const ReadMode* mode = nullptr;  // null: the plain count
+    // What the readers kept about the directories they read, under the switches.
+    std::mutex records_mu;
+    std::vector<std::pair<DirId, DirRecords>> records;
     int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
     // Set once by the first reader that could not get a descriptor at all;
     // every reader then stops.
@@ -42,7 +48,9 @@ void note_out_of_handles(ScanTree& t, const ScanShared& shared);
 class SubtreeReader {
 public:
     SubtreeReader(std::vector<ScanNode>& nodes, int max_open_dirs, ScanShared& shared)
-        : nodes_(nodes), budget_(max_open_dirs < 2 ? 2 : max_open_dirs), shared_(shared) {}
+        : nodes_(nodes), budget_(max_open_dirs < 2 ? 2 : max_open_dirs), shared_(shared) {
+        listing_.mode = shared.mode;
+    }
 
     // Starts at the scan's root, the open directory d of nodes[node], already claimed.
     void begin(uint32_t node, DirHandle d, DirId id);
@@ -67,6 +75,7 @@ private:
         uint32_t node;
         uint32_t next_child;
         uint32_t end_child;
+        std::string path;  // only when patterns need paths
     };
 
     std::vector<ScanNode>& nodes_;
@@ -76,6 +85,7 @@ private:
     std::vector<Level> path_;
     size_t spent_levels_ = 0;  // the shallowest levels, known to have nothing left to give
     DirListing listing_;
+    std::vector<std::pair<DirId, DirRecords>> records_;
 
     void enter(uint32_t node, DirHandle d, DirId id);
     void leave();
@@ -85,4 +95,6 @@ private:
     void give_up(const std::string& name);
     void enforce_budget(size_t keep = static_cast<size_t>(-1));
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
+    bool needs_paths() const { return shared_.mode && shared_.mode->needs_paths(); }
+    void keep_records(const DirId& id);
 };

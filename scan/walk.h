@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scan/result.h"
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
 // Returns the root's total bytes (0 when it cannot be opened) and stores its
@@ -14,6 +15,10 @@
 // When descriptors ran out so that the scan fell short, nothing is recorded:
 // r gets the error line and status kExitCannot, and 0 is returned.
 long long walk(Result& r, const char* path, long* files_out, int depth, int max_depth, int tree);
+
+// The scan behind walk, under the switches, counted and totalled: with every
+// entry kept for an export when keep_entries.
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.
@@ -38,6 +43,12 @@ struct ReportLines {
 // (its share of its parent's bytes; the first line 1).
 long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
                       int depth, int max_depth, int tree, ReportLines* lines = nullptr);
+
+// The tree lines report_scan appends in tree mode, and nothing else: no list
+// of every directory below node, which a tree report of a huge tree from
+// memory has no use for. t must not be incomplete.
+void report_tree_lines(Result& r, const ScanTree& t, uint32_t node, const std::string& path, int depth, int max_depth,
+                       ReportLines* lines);
 
 // Orders sibling indices largest first, equal sizes by name in byte order:
 // the table's rule (cmp_dir), the same on every platform.

@@ -3,7 +3,7 @@
 # of them, each in its own build directory (the presets in CMakePresets.json):
 #   scripts/test.sh [all|linux|asan|tsan|fuzz|windows]
 #     asan     Linux under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan)
-#     fuzz     the archive header reader under libFuzzer, bounded in time (build/fuzz)
+#     fuzz     the archive header and saved-scan readers under libFuzzer, bounded in time (build/fuzz)
 #     tsan     the whole suite again under ThreadSanitizer, for the parallel scan (build/tsan)
 #     windows  the mingw-w64 cross build, every .exe run under wine (build/win)
 #     linux    asan, fuzz and tsan; all (the default, as CI runs it) those and windows

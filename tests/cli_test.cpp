@@ -81,7 +81,15 @@ const char* const kRunHelp =
     "  --version              print app name + version and exit 0\n"
     "  --logging FILE.csv     not supported by this app: one-shot scan/report on a user-supplied path; no time series\n"
     "  --interval SECONDS     validated (default 5, must be > 0); no logging to sample\n"
-    "  --verbose / --quiet    common-option diagnostics\n";
+    "  --verbose / --quiet    common-option diagnostics\n"
+    "scan switches:\n"
+    "  --disk-usage           count space on disk; a file with several links once\n"
+    "  --no-follow            do not follow symbolic links\n"
+    "  -x, --one-file-system  do not enter other file systems than the root's\n"
+    "  --exclude PATTERN      leave out entries matching PATTERN (repeatable; with / over the path)\n"
+    "  --exclude-from FILE    read exclude patterns from FILE, one a line\n"
+    "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)\n"
+    "  --import FILE          report from such an export instead of scanning\n";
 
 // The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
 class BigSmallTree : public ::testing::TestWithParam<Case> {
@@ -140,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--logic=run", "@"}, "", unknown("--logic=run"), 2},
         Case{{"--tree=1", "@"}, "", unknown("--tree=1"), 2},
         Case{{"-"}, "", unknown("-"), 2},
-        Case{{"-x", "@"}, "", unknown("-x"), 2},
+        Case{{"-y", "@"}, "", unknown("-y"), 2},
         Case{{"@", "--depth"}, "", unknown("--depth"), 2},
         Case{{"@", "-n"}, "", unknown("-n"), 2},
         Case{{"@", "--min-size"}, "", unknown("--min-size"), 2},

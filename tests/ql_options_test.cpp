@@ -16,11 +16,15 @@
 namespace {
 
 const char* const kAppUsage =
-    "app options: --kelvo --depth --logic --min-size --selftest --tree "
+    "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
+    "-x --one-file-system --exclude --exclude-from --export --import "
     "(common options come first; --logic ... is verbatim)";
 const std::vector<std::string> kAppOptions = {
     "--kelvo", "--kelvo=", "--depth", "--depth=", "--logic", "--logic=",
-    "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree="};
+    "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree=",
+    "--disk-usage", "--disk-usage=", "--no-follow", "--no-follow=", "--one-file-system", "--one-file-system=",
+    "--exclude", "--exclude=", "--exclude-from", "--exclude-from=", "--export", "--export=",
+    "--import", "--import="};
 const std::vector<std::string> kValueNames = {"root_fs_free_bytes", "root_fs_used_bytes"};
 
 const char* const kUsage = kHoardixUsage;

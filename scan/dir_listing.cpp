@@ -1,0 +1,84 @@
+// The part of reading a directory that is the same on every platform: what
+// the switches make of each entry once the platform has examined it.
+#include "scan/dir_reader.h"
+
+#include "base/saturating.h"
+
+namespace {
+
+void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e) {
+    DirRecords& r = out.rec;
+    EntryRecord rec;
+    if (e) {
+        rec.via_link = e->via_link;
+        rec.may_repeat = e->may_repeat;
+        rec.nlink = e->nlink;
+        rec.asize = e->asize;
+        rec.dsize = e->dsize;
+        rec.id = e->id;
+    }
+    rec.kind = kind;
+    rec.name_at = static_cast<uint32_t>(r.names.size());
+    r.names += name;
+    rec.name_len = static_cast<uint32_t>(r.names.size() - rec.name_at);
+    r.entries.push_back(rec);
+}
+
+}  // namespace
+
+void listing_reset(DirListing& out) {
+    out.files = 0;
+    out.bytes = 0;
+    out.subdirs.clear();
+    if (!out.mode) return;
+    // Cleared, not replaced: what was not handed on keeps its room for the next directory.
+    DirRecords& r = out.rec;
+    r.shared.clear();
+    r.singles.clear();
+    r.entries.clear();
+    r.names.clear();
+    r.own_asize = r.own_dsize = 0;
+}
+
+bool listing_excludes(DirListing& out, const char* name) {
+    const ExcludePatterns& p = out.mode->excludes;
+    bool hit = excluded_name(p, name);
+    if (!hit && !p.by_path.empty()) {
+        std::string full = out.path;
+        full += '/';
+        full += name;
+        hit = excluded_path(p, full.c_str());
+    }
+    if (hit && out.mode->keep_entries) note(out, name, EntryKind::excluded_pattern, nullptr);
+    return hit;
+}
+
+void listing_add(DirListing& out, const char* name, const EntryStat& e) {
+    const ReadMode& m = *out.mode;
+    switch (e.kind) {
+        case EntryKind::file:
+            if (m.keep_entries) note(out, name, EntryKind::file, &e);
+            if (!m.switches.disk_usage) {
+                out.files += 1;
+                out.bytes = saturating_add(out.bytes, e.asize);
+            } else if (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow)) {
+                out.rec.shared.push_back(FileMeeting{e.id, e.dsize});
+                if (e.target_known) out.rec.link_targets.push_back(LinkTarget{{e.id, e.dsize}, e.target_dir, e.target_name});
+            } else {
+                out.files += 1;
+                out.bytes = saturating_add(out.bytes, e.dsize);
+            }
+            break;
+        case EntryKind::dir:
+            if (m.switches.one_file_system && e.id.dev != m.root_dev) {
+                if (m.keep_entries) note(out, name, EntryKind::excluded_otherfs, nullptr);
+                break;
+            }
+            out.subdirs.emplace_back(name);
+            if (m.keep_entries) note(out, name, EntryKind::dir, &e);
+            break;
+        default:
+            if (m.keep_entries) note(out, name, EntryKind::other, &e);
+            break;
+    }
+}

@@ -1,0 +1,56 @@
+// What a scan keeps about the entries of each directory it read beyond the
+// counts: for disk usage the files that another link may lead to as well, and
+// for an export every entry with its sizes and identity.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/dir_id.h"
+
+enum class EntryKind : uint8_t { file, dir, other, excluded_pattern, excluded_otherfs };
+
+struct EntryRecord {
+    uint32_t name_at = 0, name_len = 0;  // in DirRecords::names
+    EntryKind kind = EntryKind::file;
+    bool via_link = false;  // reached through a symbolic link that was followed
+    bool read_error = false;
+    bool may_repeat = false;  // the platform cannot tell a link to it from the file itself
+    uint32_t nlink = 1;
+    int64_t asize = 0;  // the length
+    int64_t dsize = 0;  // the space it takes on disk
+    DirId id;           // device and inode (volume and file index on Windows)
+};
+
+// A regular file whose identity the disk-usage count needs.
+struct FileMeeting {
+    DirId id;
+    int64_t dsize = 0;
+};
+
+// A followed link to a file of one link: where that file's one name is, so
+// that its own meeting (already counted there) can be told apart.
+struct LinkTarget {
+    FileMeeting file;
+    DirId dir;  // the directory holding the file's name
+    std::string name;
+};
+
+struct DirRecords {
+    // Files with several links or reached through a link: not in the
+    // directory's counts until the first meeting of each is known.
+    std::vector<FileMeeting> shared;
+    std::vector<LinkTarget> link_targets;
+    // Files of one link counted here that a link leads to as well (filled
+    // from the link targets after the scan).
+    std::vector<FileMeeting> singles;
+    std::vector<EntryRecord> entries;  // an export's: every entry, in reading order
+    std::string names;
+    int64_t own_asize = 0, own_dsize = 0;  // the directory itself, for the export's root
+
+    std::string name(const EntryRecord& e) const { return names.substr(e.name_at, e.name_len); }
+};
+
+using RecordTable = std::unordered_map<DirId, DirRecords, DirIdHash>;

@@ -1,0 +1,17 @@
+// How the readers of one scan treat what they find, when the switches ask for
+// more than the plain count (which needs none of this).
+#pragma once
+
+#include <cstdint>
+
+#include "scan/exclude_patterns.h"
+#include "scan/scan_switches.h"
+
+struct ReadMode {
+    ScanSwitches switches;
+    ExcludePatterns excludes;
+    uint64_t root_dev = 0;
+    bool keep_entries = false;  // for an export
+
+    bool needs_paths() const { return !excludes.by_path.empty(); }
+};
