@@ -544,7 +544,9 @@ public:
         send({mouse_input(MOUSEEVENTF_WHEEL, delta)});
     }
     // Presses the keys in order and lets them go in reverse: a chord.
+    // Another test's window may have taken the foreground meanwhile: keys go there.
     void chord(std::vector<WORD> keys) {
+        ASSERT_TRUE(to_front());
         std::vector<INPUT> in;
         for (WORD k : keys) in.push_back(key_input(k, false));
         for (auto k = keys.rbegin(); k != keys.rend(); ++k) in.push_back(key_input(*k, true));
