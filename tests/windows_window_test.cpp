@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -451,6 +453,308 @@ TEST(WindowsWindow, AltF4ClosesTheWindowWithStatus0AndTheShutdownRow) {
     ASSERT_FALSE(rows.events.empty());
     EXPECT_EQ(rows.events.back(), "shutdown");
     EXPECT_EQ(std::count(rows.events.begin(), rows.events.end(), "shutdown"), 1);
+}
+
+// ---- The window as an explorer, driven by real input ------------------------
+// SendInput on wine's desktop: the pointer moves onto the window and presses,
+// the wheel turns, keys go to the foreground window, as a user's would. What
+// the window shows is read back from the screen through the window's DC.
+
+// The report view, the status line and where a report line lies, as the form
+// draws them: the emulation's font makes rows of 19 pixels.
+const RECT kViewBox = {20, 274, 740, 512}, kStatusBox = {20, 246, 740, 268};
+const POINT kTopN = {300, 66}, kScanButton = {95, 219}, kUpButton = {640, 219};
+int line_y(int k) { return 288 + 19 * k; }
+
+using Pixels = std::vector<uint32_t>;
+
+// The box of the window's client area as it is on the screen now.
+Pixels screen_pixels(HWND h, const RECT& box) {
+    const int w = box.right - box.left, ht = box.bottom - box.top;
+    Pixels p(static_cast<size_t>(w) * static_cast<size_t>(ht));
+    HDC dc = GetDC(h);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, w, ht);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    bool ok = BitBlt(mem, 0, 0, w, ht, dc, box.left, box.top, SRCCOPY);
+    SelectObject(mem, old);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -ht;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    if (!ok || GetDIBits(mem, bmp, 0, static_cast<UINT>(ht), p.data(), &bi, DIB_RGB_COLORS) != ht) p.clear();
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(h, dc);
+    return p;
+}
+
+bool uniform(const Pixels& p) { return std::all_of(p.begin(), p.end(), [&](uint32_t v) { return v == p.front(); }); }
+
+void send(std::vector<INPUT> in) {
+    ASSERT_EQ(SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)), in.size());
+}
+
+INPUT key_input(WORD vk, bool up) {
+    INPUT i = {};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (vk == VK_UP || vk == VK_LEFT || vk == VK_RIGHT) i.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    return i;
+}
+
+INPUT mouse_input(DWORD flags, int wheel = 0) {
+    INPUT i = {};
+    i.type = INPUT_MOUSE;
+    i.mi.dwFlags = flags;
+    i.mi.mouseData = static_cast<DWORD>(wheel);
+    return i;
+}
+
+// The program's window on top with the keys, as after a click on its frame.
+class RealInput {
+public:
+    explicit RealInput(HWND h) : h_(h) {}
+    bool to_front() {
+        return wait_until([&] {
+            SetForegroundWindow(h_);
+            return GetForegroundWindow() == h_;
+        });
+    }
+    void pointer_to(POINT at) {
+        ClientToScreen(h_, &at);
+        SetCursorPos(at.x, at.y);
+    }
+    void click(POINT at, int times = 1) {
+        pointer_to(at);
+        std::vector<INPUT> in;
+        for (int i = 0; i < times; ++i) {
+            in.push_back(mouse_input(MOUSEEVENTF_LEFTDOWN));
+            in.push_back(mouse_input(MOUSEEVENTF_LEFTUP));
+        }
+        send(in);
+    }
+    void wheel(POINT at, int delta) {
+        pointer_to(at);
+        send({mouse_input(MOUSEEVENTF_WHEEL, delta)});
+    }
+    // Presses the keys in order and lets them go in reverse: a chord.
+    // Another test's window may have taken the foreground meanwhile: keys go there.
+    void chord(std::vector<WORD> keys) {
+        ASSERT_TRUE(to_front());
+        std::vector<INPUT> in;
+        for (WORD k : keys) in.push_back(key_input(k, false));
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k) in.push_back(key_input(*k, true));
+        send(in);
+    }
+    // Each character as the layout types it, Shift held where it needs it.
+    void type(const std::string& ascii) {
+        for (char c : ascii) {
+            SHORT vk = VkKeyScanW(static_cast<wchar_t>(c));
+            ASSERT_NE(vk, -1) << c;
+            if (vk & 0x100)
+                chord({VK_SHIFT, static_cast<WORD>(vk & 0xff)});
+            else
+                chord({static_cast<WORD>(vk & 0xff)});
+        }
+    }
+
+private:
+    HWND h_;
+};
+
+// The Windows clipboard's text, as any program reads it.
+std::string clipboard_text() {
+    std::string text = "(no text)";
+    if (!OpenClipboard(nullptr)) return "(clipboard busy)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const wchar_t* w = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = wide_to_utf8(w);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void set_clipboard_text(const std::wstring& text) {
+    ASSERT_TRUE(wait_until([] { return OpenClipboard(nullptr) != 0; }));
+    EmptyClipboard();
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(g), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(g);
+    SetClipboardData(CF_UNICODETEXT, g);
+    CloseClipboard();
+}
+
+// A window started beside a hand-built tree, with a scan of the tree typed
+// into Directory, and the echo so far. The tree is named from its parent, as
+// a user in that folder would: a summary line short enough not to wrap, so
+// that report line k is row k of the view.
+class WindowsExplorer : public ::testing::Test {
+protected:
+    TempTree t;
+    const std::string parent = t.root().substr(0, t.root().find_last_of("\\/"));
+    const std::string root = t.root().substr(parent.size() + 1);
+    std::unique_ptr<WindowProc> app;
+    HWND h = nullptr;
+    std::unique_ptr<RealInput> input;
+    std::string echo;
+
+    // A directory of the tree as the report names it.
+    std::string in_root(const std::string& rel) const { return root + "/" + rel; }
+
+    void start_on_root() {
+        echo = console_report({"--logic", "mock"});
+        app.reset(new WindowProc({}, parent));
+        ASSERT_TRUE(app->started());
+        h = app->window();
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(wait_until([&] { return app->out() == echo; })) << app->out();
+        input.reset(new RealInput(h));
+        ASSERT_TRUE(input->to_front());
+        input->type(root);  // Directory has the keys at launch
+        input->chord({VK_RETURN});
+        echo += console_report({root});
+        ASSERT_TRUE(wait_until([&] { return app->out() == echo; })) << app->out() << "--- not ---\n" << echo;
+    }
+    void TearDown() override {
+        if (h) PostMessageW(h, WM_CLOSE, 0, 0);
+        if (app) {
+            EXPECT_EQ(app->wait_exit(), 0);
+        }
+    }
+
+    // The console report of the same arguments, from the console path.
+    std::string console_report(const std::vector<std::string>& args) {
+        ProcOptions opt;
+        opt.cwd = parent;
+        ProcOutput p = run_hoardix(args, opt);
+        EXPECT_EQ(p.status, 0) << p.err;
+        return crlf_to_lf(p.out);
+    }
+
+    // The box once it holds still: a full redraw clears the window first.
+    Pixels settled(const RECT& box) {
+        Pixels p;
+        wait_until([&] {
+            p = screen_pixels(h, box);
+            Sleep(40);
+            return !p.empty() && !uniform(p) && screen_pixels(h, box) == p;
+        });
+        return p;
+    }
+    // The view with the keys elsewhere (Top N), so that its focus ring and
+    // current line do not count.
+    Pixels view_now() {
+        input->click(kTopN);
+        return settled(kViewBox);
+    }
+    bool view_is(const Pixels& p) {
+        input->click(kTopN);
+        return wait_until([&] { return settled(kViewBox) == p; });
+    }
+    bool view_changes_from(const Pixels& p) {
+        input->click(kTopN);
+        return wait_until([&] { return settled(kViewBox) != p; });
+    }
+    bool echo_is(const std::string& expected) {
+        return wait_until([&] { return app->out() == expected; });
+    }
+};
+
+// Rows of the root's report: the summary, the column heads, the root, big,
+// café, big/inner, small.
+class WindowsExplorerTree : public WindowsExplorer {
+protected:
+    void SetUp() override {
+        t.file("big/a.bin", 50000);
+        t.file("big/inner/b.bin", 3000);
+        t.file("caf\xc3\xa9/c.bin", 20000);
+        t.file("small/d.bin", 100);
+    }
+};
+
+TEST_F(WindowsExplorerTree, ADoubleClickOrReturnOpensALineAndUpComesBackWithoutTheDisk) {
+    start_on_root();
+    const std::string cafe = in_root("caf\xc3\xa9"), big = in_root("big");
+    const Pixels view_root = view_now(), status_root = settled(kStatusBox);
+
+    input->click({300, line_y(4)}, 2);  // café
+    EXPECT_TRUE(view_changes_from(view_root));
+    EXPECT_TRUE(wait_until([&] { return settled(kStatusBox) != status_root; }));  // where the report is
+    const Pixels view_cafe = view_now();
+    EXPECT_EQ(app->out(), echo);  // opened from the tree: not echoed
+    // Directory now names café: a scan of it echoes the console's report, and shows what opening showed.
+    input->click(kScanButton);
+    echo += console_report({cafe});
+    ASSERT_TRUE(echo_is(echo)) << app->out() << "--- not ---\n" << echo;
+    EXPECT_TRUE(view_is(view_cafe));
+
+    t.file("big/new.bin", 7000);  // the disk changes; the tree in memory does not
+    input->click(kUpButton);
+    EXPECT_TRUE(view_is(view_root));
+    input->click({300, line_y(3)});  // big, then Return on the line under the cursor
+    input->chord({VK_RETURN});
+    EXPECT_TRUE(view_changes_from(view_root));
+    const Pixels view_big = view_now();
+    input->click({300, line_y(2)});
+    input->chord({VK_BACK});  // up, from the view
+    EXPECT_TRUE(view_is(view_root));
+    input->chord({VK_MENU, VK_LEFT});  // back to big
+    EXPECT_TRUE(view_is(view_big));
+    input->chord({VK_MENU, VK_UP});
+    EXPECT_TRUE(view_is(view_root));
+    EXPECT_EQ(app->out(), echo);
+    // The disk's big, scanned afresh, differs from the tree's.
+    input->chord({VK_MENU, VK_LEFT});
+    EXPECT_TRUE(view_is(view_big));
+    input->click(kScanButton);
+    echo += console_report({big});
+    ASSERT_TRUE(echo_is(echo)) << app->out();
+    EXPECT_TRUE(view_changes_from(view_big));
+}
+
+// The path of the line under the cursor reaches the Windows clipboard, a name
+// beyond ASCII as the same characters, from Ctrl+C or the view's menu.
+TEST_F(WindowsExplorerTree, CtrlCAndTheMenuPutTheLinesPathOnTheClipboard) {
+    start_on_root();
+    set_clipboard_text(L"before");
+    input->click({300, line_y(4)});
+    input->chord({VK_CONTROL, 'C'});
+    const std::string cafe = in_root("caf\xc3\xa9");
+    EXPECT_TRUE(wait_until([&] { return clipboard_text() == cafe; })) << clipboard_text();
+
+    input->pointer_to({300, line_y(3)});  // big, through the right button's menu: its first item
+    send({mouse_input(MOUSEEVENTF_RIGHTDOWN), mouse_input(MOUSEEVENTF_RIGHTUP)});
+    input->chord({VK_DOWN});
+    input->chord({VK_RETURN});
+    EXPECT_TRUE(wait_until([&] { return clipboard_text() == in_root("big"); })) << clipboard_text();
+    EXPECT_EQ(app->out(), echo);
+}
+
+// A report longer than the view: the wheel scrolls it down, and back up to where it was.
+TEST_F(WindowsExplorer, TheWheelScrollsALongReportAndBack) {
+    for (int i = 0; i < 40; ++i) t.file("many/d" + std::to_string(i) + "/f", 1000 + i);
+    start_on_root();
+    input->click(kTopN);
+    input->type("60");
+    input->click(kScanButton);
+    echo += console_report({root, "-n", "60"});
+    ASSERT_TRUE(echo_is(echo)) << app->out();
+    const Pixels top = view_now();
+    input->wheel({300, 400}, -WHEEL_DELTA);
+    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) != top; }));
+    const Pixels down = settled(kViewBox);
+    input->wheel({300, 400}, WHEEL_DELTA);
+    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) == top; }));
+    input->wheel({300, 400}, -WHEEL_DELTA);
+    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) == down; }));
 }
 
 }  // namespace
