@@ -89,7 +89,9 @@ const char* const kRunHelp =
     "  --exclude PATTERN      leave out entries matching PATTERN (repeatable; with / over the path)\n"
     "  --exclude-from FILE    read exclude patterns from FILE, one a line\n"
     "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)\n"
-    "  --import FILE          report from such an export instead of scanning\n";
+    "  --import FILE          report from such an export instead of scanning\n"
+    "window:\n"
+    "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n";
 
 // The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
 class BigSmallTree : public ::testing::TestWithParam<Case> {
