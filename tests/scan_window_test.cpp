@@ -27,7 +27,7 @@ const char* const kTitle = "hoardix - util_formdeck";
 struct Box {
     int x0, y0, x1, y1;
 };
-const Box kStatus{20, 246, 740, 268}, kView{20, 274, 740, 512}, kSummary{20, 520, 740, 542};
+const Box kStatus{20, 286, 740, 308}, kView{20, 314, 740, 552}, kSummary{20, 560, 740, 582};
 
 using Pixels = std::vector<uint32_t>;
 
@@ -125,7 +125,7 @@ protected:
         click(x, y);
     }
     // Where line k of the report shows in the view: rows of 17 pixels below its padding.
-    static int line_y(int k) { return 295 + 17 * k; }
+    static int line_y(int k) { return 335 + 17 * k; }
     void wheel(unsigned button) {
         fake_pointer_to(dpy, ox + 300, oy + 400);
         fake_button(dpy, button, true);
@@ -176,14 +176,14 @@ TEST_F(ScanWindowE2E, ScanFromTheFormWithAndWithoutTreeThenSelftestThenClose) {
     view = settled(kView);
     summary = settled(kSummary);
     click(155, 179);  // the Tree box
-    click(95, 219);   // Scan
+    click(95, 259);   // Scan
     echo += console_report({tree.root(), "--tree", "-n", "10", "--min-size", "0", "--depth", "2"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(changes_from(kSummary, summary));  // the root line now
     EXPECT_TRUE(changes_from(kView, view));
     EXPECT_TRUE(stays(kStatus, status));  // still "scan: rc 0"
 
-    click(270, 219);  // Run selftest
+    click(270, 259);  // Run selftest
     ASSERT_TRUE(eventually([&] { return app->out().find("selftest: PASS", echo.size()) != std::string::npos; }))
         << app->out();
     EXPECT_TRUE(changes_from(kStatus, status));  // "selftest: rc 0"
@@ -198,14 +198,14 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     start({});
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
-    click(95, 219);   // Scan once, so that the button has been pressed
+    click(95, 259);   // Scan once, so that the button has been pressed
     ASSERT_TRUE(output_is(mock + console_report({"."})));
     click(300, 66);  // Top N
     type("1");
     key(XK_Return);  // no scan from here
     click(300, 28);
     type(tree.root());
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(output_is(mock + console_report({"."}) +
                           console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
         << app->out();
@@ -258,7 +258,7 @@ TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
     EXPECT_TRUE(changes_from(top, top_idle));
     Pixels dir_idle = settled(dir);
     type("7");
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
     EXPECT_TRUE(stays(dir, dir_idle));  // the 7 went to Top N
     click(300, 44);  // the bottom edge of Directory
@@ -289,14 +289,14 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     EXPECT_EQ(app->out(), echo);  // not echoed
 
     tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
-    click(640, 219);  // Up: back to big, from the tree
+    click(640, 259);  // Up: back to big, from the tree
     EXPECT_TRUE(view_is(view_big));
     click(300, line_y(3));
     key(XK_Return);  // on the line under the cursor
     EXPECT_TRUE(view_is(view_inner));
     EXPECT_EQ(app->out(), echo);
 
-    click(95, 219);  // Scan: Directory now names inner, scanned afresh
+    click(95, 259);  // Scan: Directory now names inner, scanned afresh
     echo += console_report({inner});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_changes_from(view_inner));
@@ -308,7 +308,7 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     EXPECT_TRUE(view_changes_from(view_inner_now));
     const Pixels view_big_now = view_now();
     EXPECT_NE(view_big_now, view_big);
-    click(95, 219);
+    click(95, 259);
     echo += console_report({big});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_big_now));
@@ -330,12 +330,12 @@ TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTh
     key_with(XK_Alt_L, XK_Up);    // big, from the tree
     EXPECT_TRUE(view_is(view_big));
     const Pixels status_in_tree = settled(kStatus);
-    click(640, 219);  // above the root: the parent is scanned
+    click(640, 259);  // above the root: the parent is scanned
     EXPECT_TRUE(view_changes_from(view_big));
     EXPECT_TRUE(changes_from(kStatus, status_in_tree));
     const Pixels view_root = view_now();
     EXPECT_EQ(app->out(), echo);
-    click(95, 219);  // the Directory holds the parent: a scan of it shows the same
+    click(95, 259);  // the Directory holds the parent: a scan of it shows the same
     echo += console_report({tree.root()});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_root));
@@ -365,18 +365,32 @@ TEST_F(ScanWindowE2E, TabWalksTheControlsInOrderAndSpaceUsesThem) {
     type("0");
     key(XK_Tab);  // the Tree box
     key(XK_space);
+    key(XK_Tab);  // Exclude
+    type("small");
+    key(XK_Tab);  // Disk usage
+    key(XK_space);
+    key(XK_Tab);  // No follow
+    key(XK_space);
+    key(XK_Tab);  // One file system
+    key(XK_space);
     key(XK_Tab);  // Scan
     key(XK_space);
-    echo += console_report({tree.root(), "-n", "1", "--tree", "--depth", "0"});
-    ASSERT_TRUE(output_is(echo)) << app->out();
-    // Shift+Tab from Scan back to the box, and round the end: Up, the view, Directory.
-    key_with(XK_Shift_L, XK_Tab);
+    const std::vector<std::string> switches = {"--exclude", "small", "--disk-usage", "--no-follow", "-x"};
+    std::vector<std::string> args = {tree.root(), "-n", "1", "--tree", "--depth", "0"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    echo += console_report(args);
+    ASSERT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+    // Shift+Tab from Scan back to the Tree box, and round the end: Up, the view, Directory.
+    for (int i = 0; i < 5; ++i) key_with(XK_Shift_L, XK_Tab);  // the switches, Exclude, the box
     key(XK_space);  // the box again: no tree
+    for (int i = 0; i < 4; ++i) key(XK_Tab);  // Exclude and the switches
     for (int i = 0; i < 4; ++i) key(XK_Tab);  // Scan, selftest, example data, Up
     key(XK_Tab);  // the view
     key(XK_Tab);  // Directory again
     key(XK_Return);
-    echo += console_report({tree.root(), "-n", "1"});
+    args = {tree.root(), "-n", "1"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    echo += console_report(args);
     ASSERT_TRUE(output_is(echo)) << app->out();
 }
 
@@ -386,11 +400,8 @@ TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
     type(tree.root());
     key(XK_Tab);
     type("60");
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_space);  // Scan
+    for (int i = 0; i < 8; ++i) key(XK_Tab);  // Min size, Depth, Tree, Exclude, the switches, Scan
+    key(XK_space);
     ASSERT_TRUE(eventually([&] { return app->out().find("many/d39") != std::string::npos; })) << app->out();
     const Pixels top = settled(kView);
     wheel(5);
@@ -402,7 +413,7 @@ TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
 // A scan that takes long: its readers wait at every directory, one reader.
 class SlowScanE2E : public ScanWindowE2E {
 protected:
-    const Box kScanButton{20, 202, 170, 236};
+    const Box kScanButton{20, 242, 170, 276};
     std::string echo;
     Pixels button_idle, view_before;
 
@@ -431,10 +442,10 @@ TEST_F(SlowScanE2E, EscapeOrAClickOnStopEndsTheScanAndTheReportBeforeStays) {
     EXPECT_TRUE(view_is(view_before));
     EXPECT_EQ(app->out(), echo);
 
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(scan_running());
     const Pixels button_stop = settled(kScanButton);
-    click(95, 219);  // Stop
+    click(95, 259);  // Stop
     EXPECT_TRUE(changes_from(kScanButton, button_stop));
     EXPECT_TRUE(view_is(view_before));  // the keys go to Top N: the button has no focus ring
     EXPECT_TRUE(stays(kScanButton, button_idle));
@@ -445,10 +456,10 @@ TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
     start_slow({"--logging", "scan.csv", "--interval", "60"});
     key(XK_Return);
     ASSERT_TRUE(scan_running());
-    const Box view_part{100, 300, 400, 500};
+    const Box view_part{100, 340, 400, 540};
     const Pixels part = settled(view_part);
     int scr = DefaultScreen(dpy);
-    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 300, 300, 200, 0,
+    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 340, 300, 200, 0,
                                        BlackPixel(dpy, scr), BlackPixel(dpy, scr));
     XMapRaised(dpy, cover);
     XSync(dpy, False);
@@ -543,21 +554,21 @@ TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSa
 
 TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore) {
     start({});
-    const Box all{0, 0, 760, 560};
+    const Box all{0, 0, 760, 600};
     const Pixels before = settled(all);
     XSizeHints hints;
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(dpy, win, &hints, &supplied));
     EXPECT_TRUE(hints.flags & PMinSize);
     EXPECT_EQ(hints.min_width, 760);  // the form's own size
-    EXPECT_EQ(hints.min_height, 560);
+    EXPECT_EQ(hints.min_height, 600);
 
-    XMoveResizeWindow(dpy, win, 0, 0, 798, 598);  // as large as the test screen takes it
+    XMoveResizeWindow(dpy, win, 0, 0, 798, 698);  // as large as the test screen takes it
     XSync(dpy, False);
-    const Box summary_now{20, 562, 700, 578}, view_right{745, 300, 790, 500};
+    const Box summary_now{20, 662, 700, 678}, view_right{745, 340, 790, 540};
     EXPECT_TRUE(eventually([&] { return !uniform(grab(summary_now)); }));  // moved down with the bottom
     EXPECT_TRUE(eventually([&] { return !uniform(grab(view_right)); }));   // the view's box reaches right
-    XMoveResizeWindow(dpy, win, 20, 20, 760, 560);
+    XMoveResizeWindow(dpy, win, 20, 20, 760, 600);
     XSync(dpy, False);
     EXPECT_TRUE(stays(all, before));
 }
@@ -584,7 +595,7 @@ TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
     start({});
     type(tree.root());
     click(155, 179);  // the Tree box
-    click(95, 219);
+    click(95, 259);
     EXPECT_TRUE(output_is(console_report({"--logic", "mock"}) + two)) << app->out();
 }
 
@@ -594,7 +605,7 @@ TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes)
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
     Pixels summary = settled(kSummary);
-    click(95, 219);
+    click(95, 259);
     const std::string report = console_report({});
     ASSERT_NE(report.find("./caf\xc3\xa9"), std::string::npos) << report;
     ASSERT_TRUE(output_is(mock + report)) << app->out();
@@ -607,9 +618,9 @@ TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
         int x, y, w, h;
     };
     const Case cases[] = {
-        {{}, 20, 20, 760, 560},
+        {{}, 20, 20, 760, 600},
         {{"--geometry", "400x300"}, 20, 20, 400, 300},
-        {{"--fullscreen"}, 0, 0, 798, 598},  // the 800 x 600 test screen less 2
+        {{"--fullscreen"}, 0, 0, 798, 698},  // the 800 x 700 test screen less 2
     };
     for (const Case& c : cases) {
         start(c.args, {{"QUILLET_ROUNDED", "off"}}, false);
@@ -629,7 +640,7 @@ TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
 TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
     for (const char* mode : {"retained", "dirty", "immediate"}) {
         start({"--theme", "solarized-light"}, {{"QUILLET_RENDER_MODE", mode}});
-        const Box all{0, 0, 760, 560};
+        const Box all{0, 0, 760, 600};
         Pixels before = settled(all);
         int scr = DefaultScreen(dpy);
         Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
