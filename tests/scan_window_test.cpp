@@ -6,8 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/window_app.h"
 #include "tests/support/x_input.h"
@@ -657,6 +661,143 @@ TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
         EXPECT_EQ(app->wait_exit(), 0);
         win = 0;
     }
+}
+
+// The switches' row: the Exclude field and the three boxes, each clicked on its box.
+const int kSwitchesY = 218;
+const Box kDiskUsageBox{392, 203, 492, 233};
+
+// Each switch in the window against the console's switch, on a tree where it
+// matters: after a scan without it, the switch's box (or a pattern in
+// Exclude and Return) scans again, and the echo is the console's report with
+// the switch. Back then shows the first report again with the form as it
+// was, so the next Scan counts as the first did.
+TEST_F(ScanWindowE2E, EachSwitchChangesTheReportAsTheConsoleSwitchDoes) {
+    TempTree outside;
+    outside.file("o.bin", 7000);
+    struct Case {
+        const char* what;
+        std::vector<std::string> console;  // the switch as the console takes it
+        Box control;                       // its box, or the Exclude field (x0 145)
+    };
+    // One file system last: without a mount it skips the rest.
+    const Case cases[] = {
+        {"sizes on disk, a file with two links once", {"--disk-usage"}, kDiskUsageBox},
+        {"links neither followed nor counted", {"--no-follow"}, {502, 203, 595, 233}},
+        {"an exclude pattern that drops a directory", {"--exclude", "inner"}, {145, 202, 383, 235}},
+        {"one file system", {"-x"}, {605, 203, 740, 233}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree t;
+        t.file("big/a.bin", 50000);
+        t.file("big/inner/b.bin", 3000);
+        t.dir("linked");
+        ASSERT_EQ(link(t.path("big/a.bin").c_str(), t.path("linked/a.bin").c_str()), 0) << std::strerror(errno);
+        t.symlink("ext", outside.root());
+        t.symlink("big/to-a", "a.bin");
+        t.dir("mnt");
+        SmallTmpfs fs;
+        std::string why;
+        if (c.console[0] == "-x") {
+            if (!fs.mount(t.path("mnt"), 1 << 20, why)) GTEST_SKIP() << "no tmpfs for one file system: " << why;
+            t.file("mnt/m.bin", 9000);
+        }
+        std::vector<std::string> with = {t.root()};
+        with.insert(with.end(), c.console.begin(), c.console.end());
+        const std::string plain = console_report({t.root()}), switched = console_report(with);
+        ASSERT_NE(plain, switched) << "the tree does not tell the switch";
+
+        start({});
+        std::string echo = console_report({"--logic", "mock"});
+        type(t.root());
+        key(XK_Return);
+        echo += plain;
+        ASSERT_TRUE(output_is(echo)) << app->out();
+        click(300, 66);  // the keys elsewhere: no focus ring on the control
+        const Pixels unset = settled(c.control);
+        click(c.control.x0 + 8, kSwitchesY);
+        if (c.console.size() > 1) {  // a pattern, typed
+            type(c.console[1]);
+            key(XK_Return);
+        }
+        echo += switched;
+        ASSERT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+
+        key_with(XK_Alt_L, XK_Left);  // the first report, and the form as it was
+        click(300, 66);
+        EXPECT_TRUE(stays(c.control, unset));
+        click(95, 259);
+        echo += plain;
+        EXPECT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0);
+        win = 0;
+    }
+}
+
+// "--window --disk-usage" starts with the box checked, as a click on it
+// leaves it, and the scan counts sizes on disk; before any scan a click on
+// a box scans nothing (the example stays) and the next Scan takes it.
+TEST_F(ScanWindowE2E, WindowWithSwitchesStartsWithThemInTheForm) {
+    ASSERT_EQ(link(tree.path("big/a.bin").c_str(), tree.path("small/a.bin").c_str()), 0) << std::strerror(errno);
+    const std::string mock = console_report({"--logic", "mock"});
+    const std::string disk = console_report({tree.root(), "--disk-usage"});
+    ASSERT_NE(disk, console_report({tree.root()}));
+
+    start({});
+    click(300, 66);
+    const Pixels unchecked = settled(kDiskUsageBox);
+    click(400, kSwitchesY);
+    click(300, 66);
+    const Pixels checked = settled(kDiskUsageBox);
+    EXPECT_NE(checked, unchecked);
+    EXPECT_EQ(app->out(), mock);  // nothing scanned
+    click(300, 28);
+    type(tree.root());
+    key(XK_Return);
+    EXPECT_TRUE(output_is(mock + disk)) << app->out();
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+
+    start({"--window", "--disk-usage"});
+    click(300, 66);
+    EXPECT_TRUE(stays(kDiskUsageBox, checked));
+    click(300, 28);
+    type(tree.root());
+    key(XK_Return);
+    EXPECT_TRUE(output_is(mock + disk)) << app->out();
+}
+
+// A scan counted otherwise than the tree in memory does not join it: the
+// tree would count one subtree one way and the rest another. Up from it
+// goes above its root, scanning the parent with the same switches.
+TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
+    tree.file("small/inner/d.bin", 2000);
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(tree.root());
+    key(XK_Return);
+    echo += console_report({tree.root()});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    double_click(300, line_y(3));  // big
+    click(250, kSwitchesY);
+    type("inner");
+    key(XK_Return);  // Directory names big now
+    echo += console_report({big, "--exclude", "inner"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+
+    click(640, 259);  // Up: above the new tree's root
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_up = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: the root with the pattern, as Up showed it
+    echo += console_report({tree.root(), "--exclude", "inner"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_up));
 }
 
 }  // namespace
