@@ -2,9 +2,15 @@
 
 #include "widgets/utf8_text.h"
 
-std::string sanitize_display(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
+void append_display(std::string& out, const std::string& s) {
+    // Nearly every report line is printable ASCII, kept as it is: a tree
+    // report of a huge tree has a hundred thousand of them.
+    bool plain = true;
+    for (char ch : s) plain &= static_cast<unsigned char>(ch) - 0x20u < 0x5Fu;
+    if (plain) {
+        out += s;
+        return;
+    }
     for (size_t i = 0; i < s.size();) {
         xf::Utf8Char c = xf::utf8_at(s, i);
         if (c.valid && c.code_point == '\n') {
@@ -18,5 +24,11 @@ std::string sanitize_display(const std::string& s) {
         }
         i += static_cast<size_t>(c.bytes);
     }
+}
+
+std::string sanitize_display(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    append_display(out, s);
     return out;
 }

@@ -9,3 +9,5 @@
 // (carriage return and DEL included) and every byte that is not part of a
 // valid UTF-8 character becomes '?', one per byte.
 std::string sanitize_display(const std::string& s);
+// The same, appended to out.
+void append_display(std::string& out, const std::string& s);

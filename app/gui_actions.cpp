@@ -31,7 +31,10 @@ std::vector<std::string> g_line_dirs;  // per line of the view, its directory
 bool g_scan_shown = false;             // the view holds a report of a scan, not the example
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) text += sanitize_display(l) + "\n";
+    for (const std::string& l : lines) {
+        append_display(text, l);
+        text += '\n';
+    }
 }
 
 // Repaints the status line alone: the rest of the window waits for the scan.
@@ -91,16 +94,16 @@ bool form_options(RunOptions& o, Result& r) {
     return false;
 }
 
-void show_text(const Result& r, const ReportLines* lines) {
+void show_text(const Result& r, ReportLines* lines) {
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);
-    g_view->set_text(text);
+    g_view->set_text(std::move(text));
     g_view->line_bars.clear();
     g_line_dirs.clear();
     if (lines) {
         g_view->line_bars.assign(lines->shares.begin(), lines->shares.end());
-        g_line_dirs = lines->paths;
+        g_line_dirs = std::move(lines->paths);
     }
     std::string summary = !r.err.empty() ? r.err.back() : !r.out.empty() ? r.out.front() : std::string();
     g_summary_label->label = sanitize_display(summary.substr(0, kSummaryMax));

@@ -204,6 +204,10 @@ void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& 
         table_from_tree(r, t, node, path, o, lines);
         return;
     }
+    if (o.tree && !o.fill_dir_list && !t.incomplete) {
+        report_tree_lines(r, t, node, path, 0, o.depth, lines);
+        return;
+    }
     dirs_clear();
     long files = 0;
     long long total = report_scan(r, t, node, path, &files, 0, o.depth, o.tree, lines);

@@ -34,5 +34,25 @@ void human(long long size, char* buf) {
         x *= 0.0009765625;
         ++u;
     }
-    std::snprintf(buf, 32, "%.1f%s", x, units[u]);
+    if (size >= (1LL << 53)) {  // beyond the doubles that hold every integer
+        std::snprintf(buf, 32, "%.1f%s", x, units[u]);
+        return;
+    }
+    // x is size / 1024^(u+1) exactly: "%.1f" rounds its exact tenths to the
+    // nearest, ties to even, and so does this, without the cost of printf
+    // that a report of a hundred thousand lines would pay per line.
+    const int shift = 10 * (u + 1);
+    const unsigned long long tenths_scaled = static_cast<unsigned long long>(size) * 10u;  // < 2^57
+    unsigned long long tenths = tenths_scaled >> shift;
+    const unsigned long long rest = tenths_scaled & ((1ULL << shift) - 1), half = 1ULL << (shift - 1);
+    if (rest > half || (rest == half && (tenths & 1))) ++tenths;
+    char digits[24];
+    int n = 0;
+    for (unsigned long long whole = tenths / 10; n == 0 || whole; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+    char* out = buf;
+    while (n) *out++ = digits[--n];
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + tenths % 10);
+    *out++ = units[u][0];
+    *out = '\0';
 }

@@ -72,13 +72,25 @@ void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& t
         int level = f.level;
         const ScanNode& n = t.nodes[c];
         human(n.bytes, size);
-        std::string line(static_cast<size_t>(level + 1) * 2, ' ');
-        line += fmt("%s  %s/", size, n.name.c_str());
+        std::string line;
+        line.reserve(static_cast<size_t>(level + 1) * 2 + 14 + n.name.size());
+        line.append(static_cast<size_t>(level + 1) * 2, ' ');
+        line += size;
+        line += "  ";
+        line += n.name;
+        line += '/';
         r.out.push_back(std::move(line));
         std::string path;
         if (lines) {
-            path = f.path + "/" + n.name;
-            lines->add(n.opened ? path : std::string(), share(n.bytes, t.nodes[n.parent].bytes));
+            path.reserve(f.path.size() + 1 + n.name.size());
+            path += f.path;
+            path += '/';
+            path += n.name;
+            const double part = share(n.bytes, t.nodes[n.parent].bytes);
+            if (level + 1 > max_depth)  // no listing below it wants the path
+                lines->add(n.opened ? std::move(path) : std::string(), part);
+            else
+                lines->add(n.opened ? path : std::string(), part);
         }
         open_listing(c, level + 1, std::move(path));  // f may move with the stack from here
     }
@@ -112,6 +124,11 @@ long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::st
     record_dirs(t, node, path);
     *files_out = top.files;
     return top.bytes;
+}
+
+void report_tree_lines(Result& r, const ScanTree& t, uint32_t node, const std::string& path, int depth, int max_depth,
+                       ReportLines* lines) {
+    if (t.nodes[node].opened && max_depth >= 0) tree_lines(r, t, node, path, depth, max_depth, lines);
 }
 
 long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, int max_depth, int tree) {

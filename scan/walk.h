@@ -44,6 +44,12 @@ struct ReportLines {
 long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::string& path, long* files_out,
                       int depth, int max_depth, int tree, ReportLines* lines = nullptr);
 
+// The tree lines report_scan appends in tree mode, and nothing else: no list
+// of every directory below node, which a tree report of a huge tree from
+// memory has no use for. t must not be incomplete.
+void report_tree_lines(Result& r, const ScanTree& t, uint32_t node, const std::string& path, int depth, int max_depth,
+                       ReportLines* lines);
+
 // Orders sibling indices largest first, equal sizes by name in byte order:
 // the table's rule (cmp_dir), the same on every platform.
 void order_siblings(const ScanTree& t, std::vector<uint32_t>& idx);

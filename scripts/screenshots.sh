@@ -19,12 +19,45 @@ trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 read -r number <&3
 export DISPLAY=":$number"
 
+# A small tree to explore, of sparse files: the same names and sizes every
+# run, so the pictures change only when the look does.
+data=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$data"' EXIT
+while read -r size path; do
+  mkdir -p "$data/data/$(dirname "$path")"
+  truncate -s "$size" "$data/data/$path"
+done <<'TREE'
+9100M photos/2023/raw.tar
+5200M photos/2024/raw.tar
+2400M photos/2024/edited/set.tar
+1300M photos/phone/camera.tar
+6800M videos/holiday.mkv
+3100M code/build/cache.bin
+ 900M code/src/tree.tar
+1700M music/albums.tar
+ 400M documents/papers.tar
+  60M documents/letters/all.tar
+TREE
+
+# The window as launched, driven by real input before the capture (2 s after
+# start): Directory has the keys, so "data" and Return scan the tree; a double
+# click on the largest directory's row (the fourth line) opens it from memory.
 shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local name=$1; shift
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
-  env "${envs[@]}" "$top/build/release/hoardix" --quiet --screenshot "$out/$name.png" "$@" >/dev/null
+  (cd "$data" && exec env "${envs[@]}" "$top/build/release/hoardix" --quiet --screenshot "$out/$name.png" "$@" \
+    >/dev/null) &
+  local app=$!
+  local win
+  win=$(xdotool search --sync --name '^hoardix - util_formdeck$' | head -n 1)
+  sleep 0.3
+  xdotool type --window "$win" --delay 10 data
+  xdotool key --window "$win" Return
+  sleep 0.4
+  xdotool mousemove --window "$win" 300 346 click --repeat 2 --delay 60 1
+  wait "$app"
 }
 
 if [ -z "$all" ]; then

@@ -54,17 +54,11 @@ ProcOutput run_limited(int limit, const char* threads, const std::vector<std::st
                                  : "i=3; while [ -e /proc/$$/fd/$i ]; do i=$((i+1)); done; ulimit -n $((i+1))";
     std::vector<std::string> sh = {"-c", set + " && exec \"$0\" \"$@\"", HOARDIX_BIN};
     sh.insert(sh.end(), args.begin(), args.end());
-    ProcOptions opt;
-    opt.set_env = {{"HOARDIX_THREADS", threads}};
-    opt.unset_env = {"DISPLAY"};
-    return run_program("/bin/sh", sh, opt);
+    return run_program("/bin/sh", sh, threads_env(threads));
 }
 
 ProcOutput run_unlimited(const char* threads, const std::vector<std::string>& args) {
-    ProcOptions opt;
-    opt.set_env = {{"HOARDIX_THREADS", threads}};
-    opt.unset_env = {"DISPLAY"};
-    return run_hoardix(args, opt);
+    return run_hoardix(args, threads_env(threads));
 }
 
 struct Case {

@@ -21,13 +21,6 @@
 
 namespace {
 
-ProcOptions threads_env(const char* n) {
-    ProcOptions o;
-    o.set_env = {{"HOARDIX_THREADS", n}};
-    o.unset_env = {"DISPLAY"};
-    return o;
-}
-
 // The table (every row) and the tree (every level) of root, on one thread,
 // on three and on all; each must print exactly what is expected.
 void expect_reports(const std::string& root, const std::string& table, const std::string& tree) {

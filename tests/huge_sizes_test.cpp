@@ -45,10 +45,7 @@ protected:
 TEST_F(HugeSizes, TotalsStickAtTheLargestCount) {
     for (const char* threads : {"1", "4"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
-        ProcOptions opt;
-        opt.set_env = {{"HOARDIX_THREADS", threads}};
-        opt.unset_env = {"DISPLAY"};
-        ProcOutput r = run_hoardix({root_}, opt);
+        ProcOutput r = run_hoardix({root_}, threads_env(threads));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         // 2^63-1 bytes is 2^23 tebibytes less one byte: "8388608.0T".
@@ -56,7 +53,7 @@ TEST_F(HugeSizes, TotalsStickAtTheLargestCount) {
                              "      SIZE    FILES  DIRECTORY\n" +
                              "8388608.0T        3  " + root_ + "\n" +
                              "8388608.0T        2  " + root_ + "/sub\n");
-        ProcOutput t = run_hoardix({root_, "--tree"}, opt);
+        ProcOutput t = run_hoardix({root_, "--tree"}, threads_env(threads));
         EXPECT_EQ(t.status, 0);
         EXPECT_EQ(t.out, "8388608.0T  " + root_ + " (3 files)\n  8388608.0T  sub/\n");
     }

@@ -20,9 +20,8 @@
 namespace {
 
 ProcOptions env(const char* threads) {
-    ProcOptions o;
-    o.set_env = {{"HOARDIX_THREADS", threads}, {"SOURCE_DATE_EPOCH", "1000"}};
-    o.unset_env = {"DISPLAY"};
+    ProcOptions o = threads_env(threads);
+    o.set_env.push_back({"SOURCE_DATE_EPOCH", "1000"});
     return o;
 }
 

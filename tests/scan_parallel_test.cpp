@@ -335,13 +335,6 @@ TEST(ParallelScan, LinksToAnAncestorLeaveNoDescriptorOpen) {
     EXPECT_EQ(status, 0) << "a descriptor was left open";
 }
 
-ProcOptions threads_env(const char* n) {
-    ProcOptions o;
-    o.set_env = {{"HOARDIX_THREADS", n}};
-    o.unset_env = {"DISPLAY"};
-    return o;
-}
-
 // The reports through the real program: the same bytes, equal sizes included.
 TEST(ParallelScan, ReportsMatchTheSequentialScan) {
     for (const Shape& shape : kShapes) {

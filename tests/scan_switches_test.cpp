@@ -27,13 +27,6 @@
 
 namespace {
 
-ProcOptions threads_env(const char* n) {
-    ProcOptions o;
-    o.set_env = {{"HOARDIX_THREADS", n}};
-    o.unset_env = {"DISPLAY"};
-    return o;
-}
-
 // Every "@" stands for the tree's root.
 std::string at_root(std::string s, const std::string& root) {
     for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + root.size())) s.replace(at, 1, root);

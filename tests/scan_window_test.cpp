@@ -8,9 +8,12 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "tests/support/window_app.h"
 #include "tests/support/x_input.h"
 #include "tests/support/x_test_display.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -103,6 +107,21 @@ protected:
     }
     bool stays(const Box& b, const Pixels& before) {
         return eventually([&] { return settled(b) == before; });
+    }
+
+    // Maps a black window over part of box b, which showed before, and
+    // takes it away again.
+    void cover_a_while(const Box& b, const Pixels& before) {
+        int scr = DefaultScreen(dpy);
+        Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
+                                           BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+        XSelectInput(dpy, cover, ExposureMask);
+        XMapRaised(dpy, cover);
+        XEvent ev;
+        XWindowEvent(dpy, cover, ExposureMask, &ev);
+        EXPECT_NE(grab(b), before);
+        XDestroyWindow(dpy, cover);
+        XSync(dpy, False);
     }
 
     void click(int x, int y) {
@@ -592,6 +611,105 @@ TEST_F(ScanWindowE2E, AUtf8NameIsTypedIntoDirectoryAndScanned) {
     EXPECT_TRUE(output_is(want)) << app->out();
 }
 
+TEST_F(ScanWindowE2E, AUtf8NameIsDrawnAsTextAndAControlByteAsItsPlaceholder) {
+    // Equal sizes, so the rows differ in their names alone and come in the
+    // byte order of their paths: ./a<ESC>b, ./a?b, ./caf\xc3\xa9, ./caf\xff\xfe.
+    for (const char* name : {"a\x1b" "b", "a?b", "caf\xc3\xa9", "caf\xff\xfe"})
+        tree.file(std::string(name) + "/f.bin", 700);
+    start({});
+    click(95, 259);  // Scan the working directory, the tree
+    const std::string report = console_report({});
+    ASSERT_NE(report.find("./a\x1b" "b\n"), std::string::npos) << report;
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + report)) << app->out();
+    view_now();
+    // Rows 5 to 8 of the report: scanned, header, ., ./big, ./big/inner come first.
+    // Row k spans the 17 pixels from 14 above line_y(k).
+    auto row = [&](int k) { return grab(Box{22, line_y(k) - 14, 738, line_y(k) + 3}); };
+    EXPECT_FALSE(uniform(row(7)));
+    // "é" is one character drawn as itself; the two stray bytes are two "?".
+    EXPECT_NE(row(7), row(8));
+    // The escape byte is never sent to the font raw: it shows as "?" does.
+    EXPECT_EQ(row(5), row(6));
+}
+
+// The address space of a process, in bytes, from its status file.
+long long address_space_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long long kb = -1;
+    while (in >> key) {
+        if (key == "VmSize:") {
+            in >> kb;
+            break;
+        }
+    }
+    return kb < 0 ? -1 : kb * 1024;
+}
+
+int g_pixmap_error = 0;
+int note_error(Display*, XErrorEvent* e) {
+    g_pixmap_error = e->error_code;
+    return 0;
+}
+
+TEST_F(ScanWindowE2E, AWindowTooLargeForTheServersMemoryIsDrawnWithoutTheRetainedFrame) {
+    // A server of its own whose address space leaves no room for a pixmap of
+    // the largest window (7680 x 4320 x 4 bytes, 132 MB) but enough to draw.
+    XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(xvfb_start(server, "800x600x24", error)) << error;
+    struct Stop {
+        XvfbServer& s;
+        ~Stop() { xvfb_stop(s); }
+    } stop{server};
+    const long long used = address_space_of(server.pid);
+    ASSERT_GT(used, 0);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(used + (48LL << 20));
+    ASSERT_EQ(prlimit(server.pid, RLIMIT_AS, &limit, nullptr), 0);
+    Display* small = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(small, nullptr);
+    struct Close {
+        Display* d;
+        ~Close() { XCloseDisplay(d); }
+    } close_small{small};
+    XSync(small, False);
+    g_pixmap_error = 0;
+    XErrorHandler previous = XSetErrorHandler(note_error);
+    Pixmap probe = XCreatePixmap(small, DefaultRootWindow(small), 7680, 4320, 24);
+    XSync(small, False);
+    XSetErrorHandler(previous);
+    if (g_pixmap_error != BadAlloc) {
+        XFreePixmap(small, probe);
+        XSync(small, False);
+        GTEST_SKIP() << "the server backs a 7680x4320 pixmap even with its address space limited";
+    }
+
+    Display* saved = dpy;
+    dpy = small;  // the fixture's helpers look at this server now
+    app.reset(new WindowApp(HOARDIX_BIN, {"--geometry", "7680x4320"}, {{"DISPLAY", server.name()}}, tree.root()));
+    win = app->find_window(dpy, kTitle);
+    ASSERT_NE(win, 0u);
+    Window child;
+    XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &ox, &oy, &child);
+    // The summary line sits at the bottom, off the screen: the status line shows the frame.
+    ASSERT_TRUE(eventually([&] { return !uniform(grab(kStatus)); })) << app->err();
+    const Box top{0, 0, 760, 560};
+    Pixels before;
+    ASSERT_TRUE(eventually([&] {
+        before = grab(top);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return grab(top) == before;
+    }));
+    // Covered and shown again: drawn afresh, the program still there.
+    cover_a_while(top, before);
+    EXPECT_TRUE(eventually([&] { return grab(top) == before; }));
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0) << app->err();
+    win = 0;
+    dpy = saved;
+}
+
 TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
     tree.file("l1/l2/l3/l4/f", 10);
     const std::string two = console_report({tree.root(), "--tree", "--depth", "2"});
@@ -646,16 +764,7 @@ TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
         start({"--theme", "solarized-light"}, {{"QUILLET_RENDER_MODE", mode}});
         const Box all{0, 0, 760, 600};
         Pixels before = settled(all);
-        int scr = DefaultScreen(dpy);
-        Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 100, 300, 300, 0,
-                                           BlackPixel(dpy, scr), BlackPixel(dpy, scr));
-        XSelectInput(dpy, cover, ExposureMask);
-        XMapRaised(dpy, cover);
-        XEvent ev;
-        XWindowEvent(dpy, cover, ExposureMask, &ev);
-        EXPECT_NE(grab(all), before);
-        XDestroyWindow(dpy, cover);
-        XSync(dpy, False);
+        cover_a_while(all, before);
         EXPECT_TRUE(stays(all, before)) << mode;
         app->close_window(dpy, win);
         EXPECT_EQ(app->wait_exit(), 0);

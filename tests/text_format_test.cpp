@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "app/run_command.h"
@@ -28,6 +29,15 @@ TEST(Human, Boundaries) {
         {1536, "1.5K"},
         {50000, "48.8K"},
         {50100, "48.9K"},
+        {1280, "1.2K"},  // 1.25 and 1.75 exactly: ties go to the even tenth
+        {1792, "1.8K"},
+        {1126, "1.1K"},   // 1.0996...
+        {1127, "1.1K"},   // 1.1005...
+        {10189, "10.0K"},  // 9.9502...: the tenths carry into the units
+        {10188, "9.9K"},   // 9.9492...
+        {1073741824LL * 1000 + 536870912, "1000.5G"},  // exactly 1000.5
+        {9007199254740991LL, "8192.0T"},  // the last exact double (2^53 - 1)
+        {9007199254740992LL, "8192.0T"},
         {1048575, "1024.0K"},
         {1048576, "1.0M"},
         {10485760, "10.0M"},
@@ -41,6 +51,27 @@ TEST(Human, Boundaries) {
         {INT64_MIN, "-9223372036854775808B"},
     };
     for (const Case& c : cases) EXPECT_EQ(human_of(c.size), c.text) << c.size;
+}
+
+// The C library's "%.1f" of the exact quotient, the spelling the sizes have always had.
+std::string printf_human(long long size) {
+    const char* const units[] = {"K", "M", "G", "T"};
+    int u = 0;
+    long double x = static_cast<long double>(size) / 1024;
+    while (x >= 1024 && u < 3) x /= 1024, ++u;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1Lf%s", x, units[u]);
+    return buf;
+}
+
+TEST(Human, TenthsAsPrintfRoundsThem) {
+    for (long long size = 1024; size < 300000; ++size) ASSERT_EQ(human_of(size), printf_human(size)) << size;
+    unsigned long long seed = 42;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const long long size = static_cast<long long>(seed >> (11 + seed % 40)) + 1024;
+        ASSERT_EQ(human_of(size), printf_human(size)) << size;
+    }
 }
 
 TEST(Fmt, FormatsAndCutsAt8191) {

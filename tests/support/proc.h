@@ -18,6 +18,9 @@ struct ProcOptions {
     std::string input;  // written to the child's standard input
 };
 
+// A console run on n scan threads (HOARDIX_THREADS), with no display to open a window on.
+ProcOptions threads_env(const char* n);
+
 // Runs program with argv[1..] = args (no shell).
 ProcOutput run_program(const std::string& program, const std::vector<std::string>& args,
                        const ProcOptions& opt = ProcOptions());

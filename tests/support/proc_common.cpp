@@ -15,3 +15,10 @@ std::vector<std::string> split_lines(const std::string& text) {
     }
     return lines;
 }
+
+ProcOptions threads_env(const char* n) {
+    ProcOptions o;
+    o.set_env = {{"HOARDIX_THREADS", n}};
+    o.unset_env = {"DISPLAY"};
+    return o;
+}
