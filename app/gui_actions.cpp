@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/display_text.h"
+#include "app/exclude_field.h"
 #include "app/report_history.h"
 #include "scan/result.h"
 #include "app/run_command.h"
@@ -16,6 +17,7 @@
 #include "app/window_opener.h"
 #include "archive/child_process.h"
 #include "app/window_widgets.h"
+#include "base/exit_status.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
@@ -26,6 +28,7 @@ const size_t kSummaryMax = 110;
 
 ReportHistory g_history;
 std::vector<std::string> g_line_dirs;  // per line of the view, its directory
+bool g_scan_shown = false;             // the view holds a report of a scan, not the example
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) {
@@ -56,6 +59,29 @@ std::string field(const GtkEntry* e, const char* fallback) {
 // The Directory field names a path, whatever it starts or ends with.
 std::string directory_field() { return g_dir_entry->text.empty() ? std::string(".") : g_dir_entry->text; }
 
+// What the switches' boxes and the Exclude field ask the next scan to count.
+ScanSwitches form_switches() {
+    ScanSwitches s;
+    s.disk_usage = g_disk_usage_check->checked;
+    s.no_follow = g_no_follow_check->checked;
+    s.one_file_system = g_one_fs_check->checked;
+    s.excludes = exclude_field_patterns(g_exclude_entry->text);
+    return s;
+}
+
+// The form shows what a report's scan counted, as Directory shows its path.
+void show_switches(const ScanSwitches& s) {
+    g_disk_usage_check->set_checked(s.disk_usage);
+    g_no_follow_check->set_checked(s.no_follow);
+    g_one_fs_check->set_checked(s.one_file_system);
+    if (exclude_field_patterns(g_exclude_entry->text) != s.excludes) g_exclude_entry->set_text(exclude_field_text(s.excludes));
+}
+
+bool same_switches(const ScanSwitches& a, const ScanSwitches& b) {
+    return a.disk_usage == b.disk_usage && a.no_follow == b.no_follow && a.one_file_system == b.one_file_system &&
+           a.excludes == b.excludes;
+}
+
 // The report choices of the form, through the run command's own parser;
 // true when r holds the outcome instead (a rejected option).
 bool form_options(RunOptions& o, Result& r) {
@@ -63,7 +89,9 @@ bool form_options(RunOptions& o, Result& r) {
                                      "--depth", field(g_depth_entry, "2")};
     if (g_tree_check->checked) args.push_back("--tree");
     o.fill_dir_list = false;
-    return run_parse(args, o, r);
+    if (run_parse(args, o, r)) return true;
+    o.switches = form_switches();
+    return false;
 }
 
 void show_text(const Result& r, ReportLines* lines) {
@@ -104,16 +132,18 @@ void show_report(const ScanTree& tree, const std::string& path, bool echo, const
         print_lines(r.err, stderr);
     }
     show_text(r, &lines);
+    g_scan_shown = true;
     g_status_label->label = sanitize_display(status.empty() ? where(tree, at, path) : status);
 }
 
 // Scans path away from the event loop; false when the scan was stopped (the
 // status line then says so) or the window was closed meanwhile.
-bool scan_away(const std::string& path, ScanTree& out) {
+bool scan_away(const std::string& path, const ScanSwitches& switches, ScanTree& out) {
     std::atomic<bool> stop{false};
     std::atomic<long> dirs{0};
     std::atomic<int64_t> bytes{0};
     ScanOptions opt;
+    opt.switches = switches;
     opt.cancel = &stop;
     opt.progress = [&](const ScanProgress& p) {
         dirs = p.dirs;
@@ -130,10 +160,12 @@ bool scan_away(const std::string& path, ScanTree& out) {
     return false;
 }
 
-// The scan of path joins the tree in memory when it lies inside it.
-std::shared_ptr<ScanTree> adopt(const std::string& path, ScanTree t) {
+// The scan of path joins the tree in memory when it lies inside it and
+// counted the same way. Sizes on disk are not grafted: a file linked from
+// both sides of the subtree's edge would count twice.
+std::shared_ptr<ScanTree> adopt(const std::string& path, const ScanSwitches& switches, ScanTree t) {
     const ShownReport* cur = g_history.current();
-    if (cur && cur->tree) {
+    if (cur && cur->tree && same_switches(cur->switches, switches) && !switches.disk_usage) {
         int64_t at = scan_tree_find(*cur->tree, path);
         if (at >= 0 && cur->tree->nodes[static_cast<size_t>(at)].opened) {
             scan_tree_graft(*cur->tree, static_cast<uint32_t>(at), std::move(t));
@@ -146,12 +178,13 @@ std::shared_ptr<ScanTree> adopt(const std::string& path, ScanTree t) {
 // Shows a report of the history: from its tree, or scanned again.
 void show_again(const ShownReport& r) {
     g_dir_entry->set_text(r.path);
+    show_switches(r.switches);
     if (r.tree) {
         show_report(*r.tree, r.path, false, std::string());
         return;
     }
     ScanTree t;
-    if (!scan_away(r.path, t)) return;
+    if (!scan_away(r.path, r.switches, t)) return;
     std::shared_ptr<ScanTree> tree = std::make_shared<ScanTree>(std::move(t));
     g_history.set_tree(tree);
     show_report(*tree, r.path, false, std::string());
@@ -174,6 +207,7 @@ void show_result(const Result& r, const std::string& status) {
     print_lines(r.out, stdout);
     print_lines(r.err, stderr);
     show_text(r, nullptr);
+    g_scan_shown = false;
     g_status_label->label = sanitize_display(status);
 }
 
@@ -191,6 +225,7 @@ void show_mock(const char* status) {
     g_view->set_text(text);
     g_view->line_bars.clear();
     g_line_dirs.clear();
+    g_scan_shown = false;
     g_status_label->label = status;
     g_summary_label->label = sanitize_display(summary);
 }
@@ -204,14 +239,14 @@ void run_gui_action() {
     }
     const std::string path = directory_field();
     ScanTree t;
-    if (!scan_away(path, t)) return;
+    if (!scan_away(path, o.switches, t)) return;
     if (t.incomplete) {  // no counts to keep: the run command's message alone
         run_report(r, t, 0, path, o);
         show_result(r, fmt("scan: rc %d", r.rc));
         return;
     }
-    std::shared_ptr<ScanTree> tree = adopt(path, std::move(t));
-    g_history.add(ShownReport{tree, path});
+    std::shared_ptr<ScanTree> tree = adopt(path, o.switches, std::move(t));
+    g_history.add(ShownReport{tree, path, o.switches});
     show_report(*tree, path, true, "scan: rc 0");
 }
 
@@ -230,7 +265,7 @@ void open_line(int line) {
     std::string path = line_directory(line);
     if (!cur || !cur->tree || path.empty()) return;
     std::shared_ptr<ScanTree> tree = cur->tree;
-    g_history.add(ShownReport{tree, path});
+    g_history.add(ShownReport{tree, path, cur->switches});
     g_dir_entry->set_text(path);
     show_report(*tree, path, false, std::string());
 }
@@ -244,7 +279,7 @@ void go_up() {
     if (at > 0) {
         const ScanNode& n = tree->nodes[static_cast<size_t>(at)];
         std::string up = path.substr(0, path.size() - n.name.size() - 1);
-        g_history.add(ShownReport{tree, up});
+        g_history.add(ShownReport{tree, up, cur->switches});
         g_dir_entry->set_text(up);
         show_report(*tree, up, false, std::string());
         return;
@@ -254,10 +289,11 @@ void go_up() {
         g_status_label->label = sanitize_display(fmt("%s: nothing above it", path.c_str()));
         return;
     }
+    const ScanSwitches switches = form_switches();
     ScanTree t;
-    if (!scan_away(up, t)) return;
+    if (!scan_away(up, switches, t)) return;
     tree = std::make_shared<ScanTree>(std::move(t));
-    g_history.add(ShownReport{tree, up});
+    g_history.add(ShownReport{tree, up, switches});
     g_dir_entry->set_text(up);
     char size[32];
     human(tree->nodes[0].bytes, size);
@@ -299,4 +335,28 @@ void show_opener_status(int status) {
     g_status_label->label = status == kelvowrap::kRunCannotExec
                                 ? std::string("open: no file manager opener found (xdg-open)")
                                 : fmt("open: the opener ended with status %d", status);
+}
+
+bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Result& r) {
+    if (run_parse(args, o, r)) return true;
+    if (!o.export_to.empty() || !o.import_from.empty()) {
+        r.err.push_back(fmt("hoardix: error: the window does not take %s: it is a console option",
+                            o.export_to.empty() ? "--import" : "--export"));
+        r.rc = kExitUsage;
+        return true;
+    }
+    return !run_read_exclude_files(o, r);
+}
+
+void preset_form(const RunOptions& o) {
+    if (o.path_given) g_dir_entry->set_text(o.path);
+    if (!o.top_text.empty()) g_top_entry->set_text(o.top_text);
+    if (!o.min_size_text.empty()) g_minsize_entry->set_text(o.min_size_text);
+    if (!o.depth_text.empty()) g_depth_entry->set_text(o.depth_text);
+    if (o.tree) g_tree_check->set_checked(true);
+    show_switches(o.switches);
+}
+
+void switches_changed() {
+    if (g_scan_shown) run_gui_action();
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "app/run_command.h"
 #include "scan/result.h"
 
 // The Scan action: the Directory exactly as typed (empty: ".") with the
@@ -10,6 +12,19 @@
 // runs while the window stays responsive and can be stopped; a directory
 // inside the tree in memory is scanned again in its place.
 void run_gui_action();
+
+// The arguments after "hoardix --window": the run command's options, to be
+// shown in the form (the patterns of --exclude-from read now). True when r
+// is the whole outcome instead: help, the self-test, an unknown option, an
+// unreadable pattern file, or --export or --import, which the window has no
+// place for.
+bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Result& r);
+// Fills the form with the choices of o, before the first frame.
+void preset_form(const RunOptions& o);
+
+// A switch's box changed: a report of a scan is scanned again with it (as
+// Scan does); the example or the self-test's output take it at the next Scan.
+void switches_changed();
 
 // Echoes r to the console and shows it in the view, the status line and
 // the summary line.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/gui_actions.h"
 #include "app/progress_line.h"
 #include "scan/result.h"
 #include "app/run_command.h"
@@ -36,11 +37,11 @@ int main(int argc, char** argv) {
         "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree=",
         "--disk-usage", "--disk-usage=", "--no-follow", "--no-follow=", "--one-file-system", "--one-file-system=",
         "--exclude", "--exclude=", "--exclude-from", "--exclude-from=", "--export", "--export=",
-        "--import", "--import="};
+        "--import", "--import=", "--window"};
     static const std::vector<std::string> value_names = {"root_fs_free_bytes", "root_fs_used_bytes"};
     int parsed = ql_options_parse(argc, argv, "hoardix", "1.0.0",
                                   "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
-                                  "-x --one-file-system --exclude --exclude-from --export --import "
+                                  "-x --one-file-system --exclude --exclude-from --export --import --window "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
     if (parsed == kQlParseDone) return kExitOk;
@@ -71,6 +72,17 @@ int main(int argc, char** argv) {
         if (std::strcmp(cmd, "run") == 0) return report_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
         std::fputs("hoardix: unknown logic command\n", stderr);
         return kExitUsage;
+    }
+    // The window asked for by name, its form preset with the options after it.
+    if (count > 1 && std::strcmp(ql_rest[1], "--window") == 0) {
+        RunOptions preset;
+        Result r;
+        if (parse_window_preset(std::vector<std::string>(ql_rest.begin() + 2, ql_rest.end()), preset, r)) {
+            print_result(r);
+            return r.rc;
+        }
+        leave_own_console();
+        return gui_main(preset);
     }
     if (count == 1 && window_available()) {
         leave_own_console();

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
 struct ShownReport {
     std::shared_ptr<ScanTree> tree;  // null once the tree was let go
     std::string path;                // the directory the report is of
+    ScanSwitches switches;           // what the scan of tree counted
 };
 
 class ReportHistory {

@@ -47,6 +47,8 @@ const char* const kHelp[] = {
     "  --exclude-from FILE    read exclude patterns from FILE, one a line",
     "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)",
     "  --import FILE          report from such an export instead of scanning",
+    "window:",
+    "  --window [OPTIONS]     (first) open the window, its form set from the options after it",
 };
 
 void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
@@ -111,13 +113,16 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             r = selftest_result();
             return true;
         } else if (s == "-n" && has_value) {
-            o.top = std::atoi(a[++i].c_str());
+            o.top_text = a[++i];
+            o.top = std::atoi(o.top_text.c_str());
         } else if (s == "--tree") {
             o.tree = 1;
         } else if (s == "--depth" && has_value) {
-            o.depth = std::atoi(a[++i].c_str());
+            o.depth_text = a[++i];
+            o.depth = std::atoi(o.depth_text.c_str());
         } else if (s == "--min-size" && has_value) {
-            o.min_size = parse_size(a[++i].c_str());
+            o.min_size_text = a[++i];
+            o.min_size = parse_size(o.min_size_text.c_str());
         } else if (s == "--disk-usage") {
             o.switches.disk_usage = true;
         } else if (s == "--no-follow") {
@@ -138,6 +143,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             return true;
         } else {
             o.path = s;
+            o.path_given = true;
         }
     }
     return false;
@@ -210,17 +216,23 @@ void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& 
     if (!o.tree) table(r, path, total, files, o.top, o.min_size, lines);
 }
 
-Result run_scan_report(const RunOptions& opts, Result r) {
-    dirs_clear();
-    RunOptions o = opts;
+bool run_read_exclude_files(RunOptions& o, Result& r) {
     for (const std::string& f : o.exclude_files) {
         std::string why;
         if (!read_exclude_file(f, o.switches.excludes, &why)) {
             r.err.push_back(fmt("hoardix: error: cannot read --exclude-from %s: %s", f.c_str(), why.c_str()));
             r.rc = kExitUsage;
-            return r;
+            return false;
         }
     }
+    o.exclude_files.clear();
+    return true;
+}
+
+Result run_scan_report(const RunOptions& opts, Result r) {
+    dirs_clear();
+    RunOptions o = opts;
+    if (!run_read_exclude_files(o, r)) return r;
     if (!o.export_to.empty() && !o.import_from.empty()) {
         r.err.push_back("hoardix: error: --export writes a scan and --import reads one: give one of them");
         r.rc = kExitUsage;

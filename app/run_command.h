@@ -26,6 +26,10 @@ struct RunOptions {
     // The console keeps every directory of the report in the process-wide
     // list; the window wants only the rows, found without that list.
     bool fill_dir_list = true;
+    // The values as they were written, for a form that shows them again
+    // (empty, and false, when not given).
+    std::string top_text, depth_text, min_size_text;
+    bool path_given = false;
 };
 
 // The console check and the option parsing of logic_run: false with the
@@ -39,6 +43,10 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r);
 // table row: of the top directory's bytes).
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
                 ReportLines* lines = nullptr);
+
+// Adds the patterns of the --exclude-from files to o's switches; false, with
+// the message and status in r, when one cannot be read.
+bool run_read_exclude_files(RunOptions& o, Result& r);
 
 // The whole run after parsing: the exclude files read, the tree scanned or
 // imported, exported when asked, and its report after whatever r already holds.

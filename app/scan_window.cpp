@@ -27,6 +27,9 @@ GtkLabel *g_dir_label, *g_top_label, *g_minsize_label, *g_depth_label, *g_tree_l
 GtkLabel *g_status_label, *g_summary_label;
 GtkEntry *g_dir_entry, *g_top_entry, *g_minsize_entry, *g_depth_entry;
 GtkCheckButton* g_tree_check;
+GtkLabel* g_exclude_label;
+GtkEntry* g_exclude_entry;
+GtkCheckButton *g_disk_usage_check, *g_no_follow_check, *g_one_fs_check;
 GtkButton *g_scan_button, *g_selftest_button, *g_mock_button, *g_up_button;
 GtkTextView* g_view;
 GtkEntry* g_focused_entry;
@@ -83,8 +86,9 @@ void register_styles(SStyle_Manager& styles) {
 enum class Kind { kLabel, kEntry, kCheck, kButton, kView };
 
 // How a row follows a window larger than the form: its right edge with the
-// width, its bottom edge with the height, or the whole row down with it.
-enum Stretch : unsigned { kFixed = 0, kWide = 1, kTall = 2, kDown = 4 };
+// width, its bottom edge with the height, the whole row down with it, or
+// the whole row right (what sits right of a field that widens).
+enum Stretch : unsigned { kFixed = 0, kWide = 1, kTall = 2, kDown = 4, kRight = 8 };
 
 struct Control {
     Kind kind;
@@ -96,7 +100,9 @@ struct Control {
 };
 
 // The form's size: the default window size and the smallest the window may get.
-const int kFormWidth = 760, kFormHeight = 560;
+const int kFormWidth = 760, kFormHeight = 600;
+// The switches' row lies below the Tree box; everything under it is this much lower.
+const int kSwitchesY = 202, kBelow = 40;
 
 Control label_row(GtkLabel** g, const char* text, int x0, int y0, int x1, int y1) {
     return Control{Kind::kLabel, g, text, x0, y0, x1, y1, false, kFixed};
@@ -109,7 +115,10 @@ Control entry_row(GtkEntry** g, const char* placeholder, int y0) {
     return Control{Kind::kEntry, g, placeholder, 145, y0, 740, y0 + 32, false, kWide};
 }
 Control button_row(GtkButton** g, const char* text, int x0, int x1) {
-    return Control{Kind::kButton, g, text, x0, 202, x1, 236, false, kFixed};
+    return Control{Kind::kButton, g, text, x0, 202 + kBelow, x1, 236 + kBelow, false, kFixed};
+}
+Control switch_row(GtkCheckButton** g, const char* text, int x0, int x1) {
+    return Control{Kind::kCheck, g, text, x0, kSwitchesY + 1, x1, kSwitchesY + 31, false, kRight};
 }
 
 const Control kForm[] = {
@@ -123,13 +132,19 @@ const Control kForm[] = {
     entry_row(&g_minsize_entry, "skip directories smaller than SIZE, e.g. 10M (empty = 0)", 88),
     entry_row(&g_depth_entry, "tree depth (empty = 2)", 126),
     Control{Kind::kCheck, &g_tree_check, "Tree view (--tree, uses Depth)", 145, 164, 565, 194, false, kFixed},
+    label_row(&g_exclude_label, "Exclude:", 20, kSwitchesY + 5, 135, kSwitchesY + 27),
+    Control{Kind::kEntry, &g_exclude_entry, "e.g. .git *.o (empty = none)", 145, kSwitchesY, 382, kSwitchesY + 32,
+            false, kWide},
+    switch_row(&g_disk_usage_check, "Disk usage", 392, 492),
+    switch_row(&g_no_follow_check, "No follow", 502, 595),
+    switch_row(&g_one_fs_check, "One file system", 605, 740),
     button_row(&g_scan_button, "Scan", 20, 170),
     button_row(&g_selftest_button, "Run selftest", 180, 360),
     button_row(&g_mock_button, "Show example data", 370, 580),
     button_row(&g_up_button, "Up", 590, 740),
-    line_row(&g_status_label, 246, kFixed),
-    Control{Kind::kView, &g_view, kSampleText, 20, 274, 740, 512, false, kWide | kTall},
-    line_row(&g_summary_label, 520, kDown),
+    line_row(&g_status_label, 246 + kBelow, kFixed),
+    Control{Kind::kView, &g_view, kSampleText, 20, 274 + kBelow, 740, 512 + kBelow, false, kWide | kTall},
+    line_row(&g_summary_label, 520 + kBelow, kDown),
 };
 
 // Calls f with the widget of row c, as its own type.
@@ -156,9 +171,9 @@ int g_width = kFormWidth, g_height = kFormHeight;  // the window's size as last 
 template <class W>
 void place(W& w, const Control& c) {
     const int dx = std::max(0, g_width - kFormWidth), dy = std::max(0, g_height - kFormHeight);
-    w.x0 = c.x0;
+    w.x0 = c.x0 + (c.stretch & kRight ? dx : 0);
     w.y0 = c.y0 + (c.stretch & kDown ? dy : 0);
-    w.x1 = c.x1 + (c.stretch & kWide ? dx : 0);
+    w.x1 = c.x1 + (c.stretch & (kWide | kRight) ? dx : 0);
     w.y1 = c.y1 + (c.stretch & (kTall | kDown) ? dy : 0);
 }
 
@@ -237,6 +252,12 @@ void install_actions() {
         draw_all();
     };
     g_dir_entry->on_activate = g_scan_button->on_click;
+    g_exclude_entry->on_activate = g_scan_button->on_click;
+    for (GtkCheckButton* b : {g_disk_usage_check, g_no_follow_check, g_one_fs_check})
+        b->on_click = [] {
+            switches_changed();
+            draw_all();
+        };
     g_view->on_activate = [](int line) { open_line(line); };
     g_menu = new GtkMenu;
     attach_to_window(*g_menu);
@@ -476,7 +497,7 @@ void draw_all() {
     xf::retained_capture(g_display, g_window);
 }
 
-bool gui_open() {
+bool gui_open(const RunOptions& preset) {
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
         std::fputs("hoardix: cannot open display\n", stderr);
@@ -484,8 +505,8 @@ bool gui_open() {
     }
     int scr = DefaultScreen(g_display);
     int x = 20, y = 20;
-    unsigned width = g_opts.width ? static_cast<unsigned>(g_opts.width) : 760;
-    unsigned height = g_opts.height ? static_cast<unsigned>(g_opts.height) : 560;
+    unsigned width = g_opts.width ? static_cast<unsigned>(g_opts.width) : kFormWidth;
+    unsigned height = g_opts.height ? static_cast<unsigned>(g_opts.height) : kFormHeight;
     if (g_opts.fullscreen) {
         x = y = 0;
         width = static_cast<unsigned>(DisplayWidth(g_display, scr) - 2);
@@ -524,6 +545,7 @@ bool gui_open() {
     g_height = static_cast<int>(height);
     create_widgets();
     install_actions();
+    preset_form(preset);
     show_mock("mock data (launch)");
     set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
     draw_all();
@@ -592,7 +614,7 @@ int gui_event_loop() {
     }
 }
 
-int gui_main() {
-    if (!gui_open()) return kExitNoDisplay;
+int gui_main(const RunOptions& preset) {
+    if (!gui_open(preset)) return kExitNoDisplay;
     return gui_event_loop();
 }

@@ -5,15 +5,18 @@
 #include <atomic>
 #include <functional>
 
+#include "app/run_command.h"
+
 // Opens the window and runs it until the window manager closes it: 0, or
-// 1 when the display cannot be opened.
-int gui_main();
+// 1 when the display cannot be opened. The form starts with the choices
+// of preset (hoardix --window [options]).
+int gui_main(const RunOptions& preset = RunOptions());
 
 // The two halves of gui_main, for a caller that wants the window without
 // its loop (a benchmark). gui_open returns false (after the message) when
 // the display cannot be opened; gui_event_loop returns when the window is
 // closed.
-bool gui_open();
+bool gui_open(const RunOptions& preset = RunOptions());
 int gui_event_loop();
 
 // Repaints the whole window and keeps the frame for later Expose events.

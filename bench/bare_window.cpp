@@ -10,7 +10,7 @@ int main() {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return 1;
     int scr = DefaultScreen(dpy);
-    Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, scr), 20, 20, 760, 560, 1, BlackPixel(dpy, scr),
+    Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, scr), 20, 20, 760, 600, 1, BlackPixel(dpy, scr),
                                      WhitePixel(dpy, scr));
     XStoreName(dpy, win, "bare window");
     XSelectInput(dpy, win, ExposureMask);

@@ -205,7 +205,7 @@ void startup_figures(Display* obs, int runs) {
     for (int i = 0; i < runs; ++i) {
         double b = time_to_frame(obs, BARE_WINDOW_BIN, {}, "bare window", Box{0, 0, 760, 60});
         double w = time_to_frame(obs, HOARDIX_BIN, {"--theme", "github-dark"}, "hoardix - util_formdeck",
-                                 Box{20, 520, 740, 542});
+                                 Box{20, 560, 740, 582});
         bare.push_back(b);
         window.push_back(w);
         ratios.push_back(w / b);
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     if (tree.empty()) return 1;
     XvfbServer server;
     std::string error;
-    if (!xvfb_start(server, "800x600x24", error)) {
+    if (!xvfb_start(server, "800x700x24", error)) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return 1;
     }

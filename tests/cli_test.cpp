@@ -89,7 +89,9 @@ const char* const kRunHelp =
     "  --exclude PATTERN      leave out entries matching PATTERN (repeatable; with / over the path)\n"
     "  --exclude-from FILE    read exclude patterns from FILE, one a line\n"
     "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)\n"
-    "  --import FILE          report from such an export instead of scanning\n";
+    "  --import FILE          report from such an export instead of scanning\n"
+    "window:\n"
+    "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n";
 
 // The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
 class BigSmallTree : public ::testing::TestWithParam<Case> {
@@ -188,6 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--logic", "run", "--verbose", "@"}, kTable,
              "hoardix: console options: logging=off interval=5s verbosity=1\n", 0},
         Case{{"--logic", "run", "--depth=3"}, "", unknown("--depth=3"), 2},
+        // The window's options are the run command's, judged before any window opens.
+        Case{{"--window", "--help"}, kHoardixUsage, "", 0},
+        Case{{"--window", "@", "-y"}, "", unknown("-y"), 2},
+        Case{{"--window", "--export", "@/x.json"}, "",
+             "hoardix: error: the window does not take --export: it is a console option\n", 2},
+        Case{{"--window", "--disk-usage", "--import", "@/x.json"}, "",
+             "hoardix: error: the window does not take --import: it is a console option\n", 2},
+        Case{{"--window", "--exclude-from", "@/no-such"}, "",
+             "hoardix: error: cannot read --exclude-from @/no-such: No such file or directory\n", 2},
+        // Only first: anywhere else it is no option of the run command.
+        Case{{"@", "--window"}, "", unknown("--window"), 2},
         // Unknown scripted commands.
         Case{{"--logic"}, "", "hoardix: unknown logic command\n", 2},
         Case{{"--logic", "walk"}, "", "hoardix: unknown logic command\n", 2},
@@ -304,6 +317,12 @@ TEST(Cli, ConsoleRunDespiteDisplayAndBareRunOfDot) {
     // and a display that cannot be opened ends it with status 1.
     ProcOptions empty_display = display_env("");
     p = run_hoardix({}, empty_display);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "hoardix: cannot open display\n");
+    EXPECT_EQ(p.status, 1);
+
+    // The window asked for by name needs a display even with no DISPLAY at all.
+    p = run_hoardix({"--window", "--disk-usage", "."}, no_display);
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(p.err, "hoardix: cannot open display\n");
     EXPECT_EQ(p.status, 1);

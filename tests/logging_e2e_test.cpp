@@ -26,7 +26,7 @@ namespace {
 
 const char* const kTitle = "hoardix - util_formdeck";
 const std::string kHeader = "timestamp,app,event,root_fs_free_bytes,root_fs_used_bytes";
-const int kWidth = 760, kHeight = 560;
+const int kWidth = 760, kHeight = 600;
 
 // The rows of a log by event; every line must be the header or a whole row.
 struct Rows {
@@ -103,7 +103,7 @@ protected:
     // The summary line is drawn last: some dark text in its row means the frame is complete.
     static bool has_summary(const std::vector<uint8_t>& rgb) {
         for (int x = 20; x < 740; ++x) {
-            size_t i = (static_cast<size_t>(530) * kWidth + static_cast<size_t>(x)) * 3;
+            size_t i = (static_cast<size_t>(570) * kWidth + static_cast<size_t>(x)) * 3;
             if (rgb[i] < 128) return true;
         }
         return false;
@@ -156,7 +156,7 @@ TEST_F(LoggingE2E, BlackCaptureFailsWithStatus1AfterTheShutdownRow) {
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = BlackPixel(dpy, DefaultScreen(dpy));
-    Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 800, 600, 0, CopyFromParent, InputOutput,
+    Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 800, 700, 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     XMapWindow(dpy, cover);
     start({"--logging", "l.csv", "--screenshot", "shot.png"});
@@ -203,7 +203,7 @@ TEST_F(LoggingE2E, SigtermUnderFastSamplingWhileScanningLeavesWholeRows) {
     XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &ox, &oy, &child);
     // The Scan button, again and again while the rows come in.
     ASSERT_TRUE(wait_until([&] {
-        fake_pointer_to(dpy, ox + 95, oy + 219);
+        fake_pointer_to(dpy, ox + 95, oy + 259);
         fake_button(dpy, 1, true);
         fake_button(dpy, 1, false);
         return samples("logs/run/l.csv") >= 60;

@@ -6,10 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/window_app.h"
 #include "tests/support/x_input.h"
@@ -31,7 +35,7 @@ const char* const kTitle = "hoardix - util_formdeck";
 struct Box {
     int x0, y0, x1, y1;
 };
-const Box kStatus{20, 246, 740, 268}, kView{20, 274, 740, 512}, kSummary{20, 520, 740, 542};
+const Box kStatus{20, 286, 740, 308}, kView{20, 314, 740, 552}, kSummary{20, 560, 740, 582};
 
 using Pixels = std::vector<uint32_t>;
 
@@ -144,7 +148,7 @@ protected:
         click(x, y);
     }
     // Where line k of the report shows in the view: rows of 17 pixels below its padding.
-    static int line_y(int k) { return 295 + 17 * k; }
+    static int line_y(int k) { return 335 + 17 * k; }
     void wheel(unsigned button) {
         fake_pointer_to(dpy, ox + 300, oy + 400);
         fake_button(dpy, button, true);
@@ -195,14 +199,14 @@ TEST_F(ScanWindowE2E, ScanFromTheFormWithAndWithoutTreeThenSelftestThenClose) {
     view = settled(kView);
     summary = settled(kSummary);
     click(155, 179);  // the Tree box
-    click(95, 219);   // Scan
+    click(95, 259);   // Scan
     echo += console_report({tree.root(), "--tree", "-n", "10", "--min-size", "0", "--depth", "2"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(changes_from(kSummary, summary));  // the root line now
     EXPECT_TRUE(changes_from(kView, view));
     EXPECT_TRUE(stays(kStatus, status));  // still "scan: rc 0"
 
-    click(270, 219);  // Run selftest
+    click(270, 259);  // Run selftest
     ASSERT_TRUE(eventually([&] { return app->out().find("selftest: PASS", echo.size()) != std::string::npos; }))
         << app->out();
     EXPECT_TRUE(changes_from(kStatus, status));  // "selftest: rc 0"
@@ -217,14 +221,14 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     start({});
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
-    click(95, 219);   // Scan once, so that the button has been pressed
+    click(95, 259);   // Scan once, so that the button has been pressed
     ASSERT_TRUE(output_is(mock + console_report({"."})));
     click(300, 66);  // Top N
     type("1");
     key(XK_Return);  // no scan from here
     click(300, 28);
     type(tree.root());
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(output_is(mock + console_report({"."}) +
                           console_report({tree.root(), "-n", "1", "--min-size", "0", "--depth", "2"})))
         << app->out();
@@ -277,7 +281,7 @@ TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
     EXPECT_TRUE(changes_from(top, top_idle));
     Pixels dir_idle = settled(dir);
     type("7");
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({".", "-n", "7"}))) << app->out();
     EXPECT_TRUE(stays(dir, dir_idle));  // the 7 went to Top N
     click(300, 44);  // the bottom edge of Directory
@@ -308,14 +312,14 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     EXPECT_EQ(app->out(), echo);  // not echoed
 
     tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
-    click(640, 219);  // Up: back to big, from the tree
+    click(640, 259);  // Up: back to big, from the tree
     EXPECT_TRUE(view_is(view_big));
     click(300, line_y(3));
     key(XK_Return);  // on the line under the cursor
     EXPECT_TRUE(view_is(view_inner));
     EXPECT_EQ(app->out(), echo);
 
-    click(95, 219);  // Scan: Directory now names inner, scanned afresh
+    click(95, 259);  // Scan: Directory now names inner, scanned afresh
     echo += console_report({inner});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_changes_from(view_inner));
@@ -327,7 +331,7 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     EXPECT_TRUE(view_changes_from(view_inner_now));
     const Pixels view_big_now = view_now();
     EXPECT_NE(view_big_now, view_big);
-    click(95, 219);
+    click(95, 259);
     echo += console_report({big});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_big_now));
@@ -349,12 +353,12 @@ TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTh
     key_with(XK_Alt_L, XK_Up);    // big, from the tree
     EXPECT_TRUE(view_is(view_big));
     const Pixels status_in_tree = settled(kStatus);
-    click(640, 219);  // above the root: the parent is scanned
+    click(640, 259);  // above the root: the parent is scanned
     EXPECT_TRUE(view_changes_from(view_big));
     EXPECT_TRUE(changes_from(kStatus, status_in_tree));
     const Pixels view_root = view_now();
     EXPECT_EQ(app->out(), echo);
-    click(95, 219);  // the Directory holds the parent: a scan of it shows the same
+    click(95, 259);  // the Directory holds the parent: a scan of it shows the same
     echo += console_report({tree.root()});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_root));
@@ -384,18 +388,32 @@ TEST_F(ScanWindowE2E, TabWalksTheControlsInOrderAndSpaceUsesThem) {
     type("0");
     key(XK_Tab);  // the Tree box
     key(XK_space);
+    key(XK_Tab);  // Exclude
+    type("small");
+    key(XK_Tab);  // Disk usage
+    key(XK_space);
+    key(XK_Tab);  // No follow
+    key(XK_space);
+    key(XK_Tab);  // One file system
+    key(XK_space);
     key(XK_Tab);  // Scan
     key(XK_space);
-    echo += console_report({tree.root(), "-n", "1", "--tree", "--depth", "0"});
-    ASSERT_TRUE(output_is(echo)) << app->out();
-    // Shift+Tab from Scan back to the box, and round the end: Up, the view, Directory.
-    key_with(XK_Shift_L, XK_Tab);
+    const std::vector<std::string> switches = {"--exclude", "small", "--disk-usage", "--no-follow", "-x"};
+    std::vector<std::string> args = {tree.root(), "-n", "1", "--tree", "--depth", "0"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    echo += console_report(args);
+    ASSERT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+    // Shift+Tab from Scan back to the Tree box, and round the end: Up, the view, Directory.
+    for (int i = 0; i < 5; ++i) key_with(XK_Shift_L, XK_Tab);  // the switches, Exclude, the box
     key(XK_space);  // the box again: no tree
+    for (int i = 0; i < 4; ++i) key(XK_Tab);  // Exclude and the switches
     for (int i = 0; i < 4; ++i) key(XK_Tab);  // Scan, selftest, example data, Up
     key(XK_Tab);  // the view
     key(XK_Tab);  // Directory again
     key(XK_Return);
-    echo += console_report({tree.root(), "-n", "1"});
+    args = {tree.root(), "-n", "1"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    echo += console_report(args);
     ASSERT_TRUE(output_is(echo)) << app->out();
 }
 
@@ -405,11 +423,8 @@ TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
     type(tree.root());
     key(XK_Tab);
     type("60");
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_Tab);
-    key(XK_space);  // Scan
+    for (int i = 0; i < 8; ++i) key(XK_Tab);  // Min size, Depth, Tree, Exclude, the switches, Scan
+    key(XK_space);
     ASSERT_TRUE(eventually([&] { return app->out().find("many/d39") != std::string::npos; })) << app->out();
     const Pixels top = settled(kView);
     wheel(5);
@@ -421,7 +436,7 @@ TEST_F(ScanWindowE2E, TheWheelScrollsALongReport) {
 // A scan that takes long: its readers wait at every directory, one reader.
 class SlowScanE2E : public ScanWindowE2E {
 protected:
-    const Box kScanButton{20, 202, 170, 236};
+    const Box kScanButton{20, 242, 170, 276};
     std::string echo;
     Pixels button_idle, view_before;
 
@@ -450,10 +465,10 @@ TEST_F(SlowScanE2E, EscapeOrAClickOnStopEndsTheScanAndTheReportBeforeStays) {
     EXPECT_TRUE(view_is(view_before));
     EXPECT_EQ(app->out(), echo);
 
-    click(95, 219);
+    click(95, 259);
     ASSERT_TRUE(scan_running());
     const Pixels button_stop = settled(kScanButton);
-    click(95, 219);  // Stop
+    click(95, 259);  // Stop
     EXPECT_TRUE(changes_from(kScanButton, button_stop));
     EXPECT_TRUE(view_is(view_before));  // the keys go to Top N: the button has no focus ring
     EXPECT_TRUE(stays(kScanButton, button_idle));
@@ -464,10 +479,10 @@ TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
     start_slow({"--logging", "scan.csv", "--interval", "60"});
     key(XK_Return);
     ASSERT_TRUE(scan_running());
-    const Box view_part{100, 300, 400, 500};
+    const Box view_part{100, 340, 400, 540};
     const Pixels part = settled(view_part);
     int scr = DefaultScreen(dpy);
-    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 300, 300, 200, 0,
+    Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), ox + 100, oy + 340, 300, 200, 0,
                                        BlackPixel(dpy, scr), BlackPixel(dpy, scr));
     XMapRaised(dpy, cover);
     XSync(dpy, False);
@@ -562,21 +577,21 @@ TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSa
 
 TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore) {
     start({});
-    const Box all{0, 0, 760, 560};
+    const Box all{0, 0, 760, 600};
     const Pixels before = settled(all);
     XSizeHints hints;
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(dpy, win, &hints, &supplied));
     EXPECT_TRUE(hints.flags & PMinSize);
     EXPECT_EQ(hints.min_width, 760);  // the form's own size
-    EXPECT_EQ(hints.min_height, 560);
+    EXPECT_EQ(hints.min_height, 600);
 
-    XMoveResizeWindow(dpy, win, 0, 0, 798, 598);  // as large as the test screen takes it
+    XMoveResizeWindow(dpy, win, 0, 0, 798, 698);  // as large as the test screen takes it
     XSync(dpy, False);
-    const Box summary_now{20, 562, 700, 578}, view_right{745, 300, 790, 500};
+    const Box summary_now{20, 662, 700, 678}, view_right{745, 340, 790, 540};
     EXPECT_TRUE(eventually([&] { return !uniform(grab(summary_now)); }));  // moved down with the bottom
     EXPECT_TRUE(eventually([&] { return !uniform(grab(view_right)); }));   // the view's box reaches right
-    XMoveResizeWindow(dpy, win, 20, 20, 760, 560);
+    XMoveResizeWindow(dpy, win, 20, 20, 760, 600);
     XSync(dpy, False);
     EXPECT_TRUE(stays(all, before));
 }
@@ -602,7 +617,7 @@ TEST_F(ScanWindowE2E, AUtf8NameIsDrawnAsTextAndAControlByteAsItsPlaceholder) {
     for (const char* name : {"a\x1b" "b", "a?b", "caf\xc3\xa9", "caf\xff\xfe"})
         tree.file(std::string(name) + "/f.bin", 700);
     start({});
-    click(95, 219);  // Scan the working directory, the tree
+    click(95, 259);  // Scan the working directory, the tree
     const std::string report = console_report({});
     ASSERT_NE(report.find("./a\x1b" "b\n"), std::string::npos) << report;
     ASSERT_TRUE(output_is(console_report({"--logic", "mock"}) + report)) << app->out();
@@ -702,7 +717,7 @@ TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
     start({});
     type(tree.root());
     click(155, 179);  // the Tree box
-    click(95, 219);
+    click(95, 259);
     EXPECT_TRUE(output_is(console_report({"--logic", "mock"}) + two)) << app->out();
 }
 
@@ -712,7 +727,7 @@ TEST_F(ScanWindowE2E, EmptyFieldsScanTheWorkingDirectoryAndTheEchoKeepsItsBytes)
     const std::string mock = console_report({"--logic", "mock"});
     ASSERT_TRUE(output_is(mock));
     Pixels summary = settled(kSummary);
-    click(95, 219);
+    click(95, 259);
     const std::string report = console_report({});
     ASSERT_NE(report.find("./caf\xc3\xa9"), std::string::npos) << report;
     ASSERT_TRUE(output_is(mock + report)) << app->out();
@@ -725,9 +740,9 @@ TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
         int x, y, w, h;
     };
     const Case cases[] = {
-        {{}, 20, 20, 760, 560},
+        {{}, 20, 20, 760, 600},
         {{"--geometry", "400x300"}, 20, 20, 400, 300},
-        {{"--fullscreen"}, 0, 0, 798, 598},  // the 800 x 600 test screen less 2
+        {{"--fullscreen"}, 0, 0, 798, 698},  // the 800 x 700 test screen less 2
     };
     for (const Case& c : cases) {
         start(c.args, {{"QUILLET_ROUNDED", "off"}}, false);
@@ -747,7 +762,7 @@ TEST_F(ScanWindowE2E, GeometryAndFullScreen) {
 TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
     for (const char* mode : {"retained", "dirty", "immediate"}) {
         start({"--theme", "solarized-light"}, {{"QUILLET_RENDER_MODE", mode}});
-        const Box all{0, 0, 760, 560};
+        const Box all{0, 0, 760, 600};
         Pixels before = settled(all);
         cover_a_while(all, before);
         EXPECT_TRUE(stays(all, before)) << mode;
@@ -755,6 +770,143 @@ TEST_F(ScanWindowE2E, ExposedPartsComeBackAsTheyWere) {
         EXPECT_EQ(app->wait_exit(), 0);
         win = 0;
     }
+}
+
+// The switches' row: the Exclude field and the three boxes, each clicked on its box.
+const int kSwitchesY = 218;
+const Box kDiskUsageBox{392, 203, 492, 233};
+
+// Each switch in the window against the console's switch, on a tree where it
+// matters: after a scan without it, the switch's box (or a pattern in
+// Exclude and Return) scans again, and the echo is the console's report with
+// the switch. Back then shows the first report again with the form as it
+// was, so the next Scan counts as the first did.
+TEST_F(ScanWindowE2E, EachSwitchChangesTheReportAsTheConsoleSwitchDoes) {
+    TempTree outside;
+    outside.file("o.bin", 7000);
+    struct Case {
+        const char* what;
+        std::vector<std::string> console;  // the switch as the console takes it
+        Box control;                       // its box, or the Exclude field (x0 145)
+    };
+    // One file system last: without a mount it skips the rest.
+    const Case cases[] = {
+        {"sizes on disk, a file with two links once", {"--disk-usage"}, kDiskUsageBox},
+        {"links neither followed nor counted", {"--no-follow"}, {502, 203, 595, 233}},
+        {"an exclude pattern that drops a directory", {"--exclude", "inner"}, {145, 202, 383, 235}},
+        {"one file system", {"-x"}, {605, 203, 740, 233}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree t;
+        t.file("big/a.bin", 50000);
+        t.file("big/inner/b.bin", 3000);
+        t.dir("linked");
+        ASSERT_EQ(link(t.path("big/a.bin").c_str(), t.path("linked/a.bin").c_str()), 0) << std::strerror(errno);
+        t.symlink("ext", outside.root());
+        t.symlink("big/to-a", "a.bin");
+        t.dir("mnt");
+        SmallTmpfs fs;
+        std::string why;
+        if (c.console[0] == "-x") {
+            if (!fs.mount(t.path("mnt"), 1 << 20, why)) GTEST_SKIP() << "no tmpfs for one file system: " << why;
+            t.file("mnt/m.bin", 9000);
+        }
+        std::vector<std::string> with = {t.root()};
+        with.insert(with.end(), c.console.begin(), c.console.end());
+        const std::string plain = console_report({t.root()}), switched = console_report(with);
+        ASSERT_NE(plain, switched) << "the tree does not tell the switch";
+
+        start({});
+        std::string echo = console_report({"--logic", "mock"});
+        type(t.root());
+        key(XK_Return);
+        echo += plain;
+        ASSERT_TRUE(output_is(echo)) << app->out();
+        click(300, 66);  // the keys elsewhere: no focus ring on the control
+        const Pixels unset = settled(c.control);
+        click(c.control.x0 + 8, kSwitchesY);
+        if (c.console.size() > 1) {  // a pattern, typed
+            type(c.console[1]);
+            key(XK_Return);
+        }
+        echo += switched;
+        ASSERT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+
+        key_with(XK_Alt_L, XK_Left);  // the first report, and the form as it was
+        click(300, 66);
+        EXPECT_TRUE(stays(c.control, unset));
+        click(95, 259);
+        echo += plain;
+        EXPECT_TRUE(output_is(echo)) << app->out() << "--- not ---\n" << echo;
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0);
+        win = 0;
+    }
+}
+
+// "--window --disk-usage" starts with the box checked, as a click on it
+// leaves it, and the scan counts sizes on disk; before any scan a click on
+// a box scans nothing (the example stays) and the next Scan takes it.
+TEST_F(ScanWindowE2E, WindowWithSwitchesStartsWithThemInTheForm) {
+    ASSERT_EQ(link(tree.path("big/a.bin").c_str(), tree.path("small/a.bin").c_str()), 0) << std::strerror(errno);
+    const std::string mock = console_report({"--logic", "mock"});
+    const std::string disk = console_report({tree.root(), "--disk-usage"});
+    ASSERT_NE(disk, console_report({tree.root()}));
+
+    start({});
+    click(300, 66);
+    const Pixels unchecked = settled(kDiskUsageBox);
+    click(400, kSwitchesY);
+    click(300, 66);
+    const Pixels checked = settled(kDiskUsageBox);
+    EXPECT_NE(checked, unchecked);
+    EXPECT_EQ(app->out(), mock);  // nothing scanned
+    click(300, 28);
+    type(tree.root());
+    key(XK_Return);
+    EXPECT_TRUE(output_is(mock + disk)) << app->out();
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+    win = 0;
+
+    start({"--window", "--disk-usage"});
+    click(300, 66);
+    EXPECT_TRUE(stays(kDiskUsageBox, checked));
+    click(300, 28);
+    type(tree.root());
+    key(XK_Return);
+    EXPECT_TRUE(output_is(mock + disk)) << app->out();
+}
+
+// A scan counted otherwise than the tree in memory does not join it: the
+// tree would count one subtree one way and the rest another. Up from it
+// goes above its root, scanning the parent with the same switches.
+TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
+    tree.file("small/inner/d.bin", 2000);
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(tree.root());
+    key(XK_Return);
+    echo += console_report({tree.root()});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    double_click(300, line_y(3));  // big
+    click(250, kSwitchesY);
+    type("inner");
+    key(XK_Return);  // Directory names big now
+    echo += console_report({big, "--exclude", "inner"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+
+    click(640, 259);  // Up: above the new tree's root
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_up = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: the root with the pattern, as Up showed it
+    echo += console_report({tree.root(), "--exclude", "inner"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_up));
 }
 
 }  // namespace

@@ -99,6 +99,11 @@ TEST_F(WindowFrame, BackdropAgreesWithTheWindowInEveryWidgetState) {
              g_tree_check->focused = true;
              g_tree_check->checked = true;
          }},
+        {"a focused, checked switch and patterns", true, [] {
+             g_disk_usage_check->focused = true;
+             g_disk_usage_check->checked = true;
+             g_exclude_entry->set_text("\"My Documents\" .git");
+         }},
         {"a focused view", true, [] { g_view->focused = true; }},
         {"the plain look", false, [] { setenv("QUILLET_ROUNDED", "off", 1); }},
     };

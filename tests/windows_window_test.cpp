@@ -26,7 +26,7 @@ namespace {
 
 const wchar_t* const kTitle = L"hoardix - util_formdeck";
 const std::string kHeader = "timestamp,app,event,root_fs_free_bytes,root_fs_used_bytes";
-const int kWidth = 760, kHeight = 560;
+const int kWidth = 760, kHeight = 600;
 const int kBound = 60000;  // ms: generous, for a loaded machine
 
 bool wait_until(const std::function<bool()>& pred, int timeout_ms = kBound) {
@@ -226,11 +226,11 @@ TEST(WindowsWindow, ScreenshotShowsTheExampleReportInTheThemesColours) {
         EXPECT_EQ(pixel(d, 5, 5), c.background);        // the window's own background
         EXPECT_EQ(pixel(d, 10, 400), c.background);     // left of the report view
         EXPECT_PRED2(close_to, pixel(d, 730, 28), c.surface);   // inside the Directory field, right of its hint
-        EXPECT_PRED2(close_to, pixel(d, 730, 500), c.surface);  // inside the report view, below its text
+        EXPECT_PRED2(close_to, pixel(d, 730, 540), c.surface);  // inside the report view, below its text
         // The example report: its 8 lines in the view, and the status and summary lines.
-        EXPECT_EQ(text_bands(d, c.text, 22, 276, 738, 510), 8);
-        EXPECT_EQ(text_bands(d, c.text, 20, 246, 740, 268), 1);
-        EXPECT_EQ(text_bands(d, c.text, 20, 520, 740, 542), 1);
+        EXPECT_EQ(text_bands(d, c.text, 22, 316, 738, 550), 8);
+        EXPECT_EQ(text_bands(d, c.text, 20, 286, 740, 308), 1);
+        EXPECT_EQ(text_bands(d, c.text, 20, 560, 740, 582), 1);
     }
 }
 
@@ -339,7 +339,7 @@ TEST(WindowsWindow, ScanRunsOnWhatIsTypedIntoTheForm) {
     PostMessageW(h, WM_KEYUP, VK_RETURN, 1 | (3u << 30));
     EXPECT_TRUE(wait_until([&] { return app.out() == mock.out + console.out; })) << app.out();
 
-    click(h, 95, 218);  // Scan again, with the button
+    click(h, 95, 258);  // Scan again, with the button
     EXPECT_TRUE(wait_until([&] { return app.out() == mock.out + console.out + console.out; })) << app.out();
     PostMessageW(h, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.wait_exit(), 0);
@@ -366,7 +366,7 @@ TEST(WindowsWindow, NoArgumentWithoutDisplayOpensTheWindowWithTheExampleReport) 
     ASSERT_EQ(shot.wait_exit(), 0) << shot.out();
     DecodedPng d = decode_png_independently(png);
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(text_bands(d, kThemes[0].text, 22, 276, 738, 510), 8);
+    EXPECT_EQ(text_bands(d, kThemes[0].text, 22, 316, 738, 550), 8);
 }
 
 // Started by a double click the program gets a console of its own, which it

@@ -25,7 +25,7 @@ const std::string& test_display_name() {
     static std::string name;
     if (name.empty()) {
         std::string error;
-        if (!xvfb_start(shared_server(), "800x600x24", error)) {
+        if (!xvfb_start(shared_server(), "800x700x24", error)) {
             ADD_FAILURE() << error;
             return name;
         }

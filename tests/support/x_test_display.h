@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// The display name of this program's Xvfb (24-bit TrueColor, 800x600);
+// The display name of this program's Xvfb (24-bit TrueColor, 800x700, room for the window at its place);
 // a failed start fails the calling test.
 const std::string& test_display_name();
 
