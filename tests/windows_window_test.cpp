@@ -462,9 +462,9 @@ TEST(WindowsWindow, AltF4ClosesTheWindowWithStatus0AndTheShutdownRow) {
 
 // The report view, the status line and where a report line lies, as the form
 // draws them: the emulation's font makes rows of 19 pixels.
-const RECT kViewBox = {20, 274, 740, 512}, kStatusBox = {20, 246, 740, 268};
-const POINT kTopN = {300, 66}, kScanButton = {95, 219}, kUpButton = {640, 219};
-int line_y(int k) { return 288 + 19 * k; }
+const RECT kViewBox = {20, 314, 740, 552}, kStatusBox = {20, 286, 740, 308};
+const POINT kTopN = {300, 66}, kScanButton = {95, 259}, kUpButton = {640, 259};
+int line_y(int k) { return 328 + 19 * k; }
 
 using Pixels = std::vector<uint32_t>;
 
