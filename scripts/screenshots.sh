@@ -56,7 +56,7 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   xdotool type --window "$win" --delay 10 data
   xdotool key --window "$win" Return
   sleep 0.4
-  xdotool mousemove --window "$win" 300 346 click --repeat 2 --delay 60 1
+  xdotool mousemove --window "$win" 300 386 click --repeat 2 --delay 60 1
   wait "$app"
 }
 
