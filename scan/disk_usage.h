@@ -1,5 +1,5 @@
 // Disk usage counts a file once however many links lead to it: at its first
-// meeting in the single-threaded walk's order (a directory's own entries,
+// meeting in the sequential scan's order (a directory's own entries,
 // then its subdirectories in reading order), whichever reader met it first.
 #pragma once
 
