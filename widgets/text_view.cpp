@@ -366,8 +366,7 @@ static void fill(Display* dpy, Drawable d, GC gc, int screen, Srgb c, int x, int
 }
 
 // The current line's band and the bars, behind the text of the rows shown.
-void GtkTextView::draw_line_marks(int p, int n, int lh) {
-    const Layout& l = layout();
+void GtkTextView::draw_line_marks(const Layout& l, int p, int n, int lh) {
     const int inner = (x1 - x0) - 2 * p;
     const int current = !editable && focused ? current_line() : -1;
     const Srgb bar = bar_color();
@@ -388,10 +387,10 @@ void GtkTextView::draw_line_marks(int p, int n, int lh) {
 }
 
 // A thin thumb at the right edge: where the rows shown lie among all rows.
-void GtkTextView::draw_indicator(int p, int n) {
-    const int rows = static_cast<int>(layout().rows.size());
+void GtkTextView::draw_indicator(const Layout& l, int p, int n, int lh) {
+    const int rows = static_cast<int>(l.rows.size());
     if (rows <= n) return;
-    const int lh = row_height(style()), track = n * lh, top = y0 + p;
+    const int track = n * lh, top = y0 + p;
     const int thumb = std::max(6, track * n / rows);
     const int offset = (track - thumb) * top_row / std::max(1, rows - n);
     fill(display, window, gc, screen, indicator_color, x1 - p + 1, top + offset, 3, thumb);
@@ -410,7 +409,7 @@ void GtkTextView::draw() {
     const Layout& l = layout();
     const Rows& rows = l.rows;
     const int p = pad_px(), n = rows_shown(), lh = row_height(s);
-    draw_line_marks(p, n, lh);
+    draw_line_marks(l, p, n, lh);
     SStyle ink = enabled ? s : xf::with_text(s, display, screen, disabled_text);
     const int a = s.font ? s.font->ascent : 11;
     for (int i = 0; i < n && top_row + i < static_cast<int>(rows.size()); ++i) {
@@ -419,7 +418,7 @@ void GtkTextView::draw() {
         xf::draw_text(display, window, gc, ink, x0 + p, y0 + p + i * lh + a,
                       text.substr(static_cast<size_t>(row.first), static_cast<size_t>(row.second)));
     }
-    draw_indicator(p, n);
+    draw_indicator(l, p, n, lh);
     if (focused && enabled) {
         int r = cursor_row(), d = r - top_row;
         if (d >= 0 && d < n) {

@@ -111,6 +111,7 @@ private:
     bool scroll_by(int rows);
     bool move_line(bool down);
     bool edit(KeySym keysym, const char* typed);
-    void draw_line_marks(int p, int n, int lh);
-    void draw_indicator(int p, int n);
+    // Both take the layout draw() already has: each lookup compares the whole text.
+    void draw_line_marks(const Layout& l, int p, int n, int lh);
+    void draw_indicator(const Layout& l, int p, int n, int lh);
 };
