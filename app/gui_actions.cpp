@@ -30,6 +30,17 @@ ReportHistory g_history;
 std::vector<std::string> g_line_dirs;  // per line of the view, its directory
 bool g_scan_shown = false;             // the view holds a report of a scan, not the example
 
+// What the console echoes of the last action, in the order printed.
+struct EchoLines {
+    FILE* to;
+    std::vector<std::string> lines;
+};
+std::vector<EchoLines> g_echo;
+
+void echo(const std::vector<std::string>& lines, FILE* to) {
+    if (!lines.empty()) g_echo.push_back(EchoLines{to, lines});
+}
+
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) {
         append_display(text, l);
@@ -117,7 +128,7 @@ std::string where(const ScanTree& t, int64_t at, const std::string& path) {
 }
 
 // Shows the report of path from tree; echoed on the console when asked.
-void show_report(const ScanTree& tree, const std::string& path, bool echo, const std::string& status) {
+void show_report(const ScanTree& tree, const std::string& path, bool echo_it, const std::string& status) {
     Result r;
     RunOptions o;
     if (form_options(o, r)) {
@@ -127,9 +138,9 @@ void show_report(const ScanTree& tree, const std::string& path, bool echo, const
     int64_t at = scan_tree_find(tree, path);
     ReportLines lines;
     if (at >= 0) run_report(r, tree, static_cast<uint32_t>(at), path, o, &lines);
-    if (echo) {
-        print_lines(r.out, stdout);
-        print_lines(r.err, stderr);
+    if (echo_it) {
+        echo(r.out, stdout);
+        echo(r.err, stderr);
     }
     show_text(r, &lines);
     g_scan_shown = true;
@@ -204,8 +215,8 @@ std::string parent_path(std::string p) {
 }  // namespace
 
 void show_result(const Result& r, const std::string& status) {
-    print_lines(r.out, stdout);
-    print_lines(r.err, stderr);
+    echo(r.out, stdout);
+    echo(r.err, stderr);
     show_text(r, nullptr);
     g_scan_shown = false;
     g_status_label->label = sanitize_display(status);
@@ -215,9 +226,9 @@ void show_mock(const char* status) {
     Result r = mock_result();
     std::string summary = r.out.back();
     r.out.pop_back();
-    print_lines(r.out, stdout);
-    print_lines(r.err, stderr);
-    print_lines({summary}, stdout);
+    echo(r.out, stdout);
+    echo(r.err, stderr);
+    echo({summary}, stdout);
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);
@@ -228,6 +239,13 @@ void show_mock(const char* status) {
     g_scan_shown = false;
     g_status_label->label = status;
     g_summary_label->label = sanitize_display(summary);
+}
+
+void print_echo() {
+    if (g_echo.empty()) return;
+    XSync(g_display, False);
+    for (const EchoLines& e : g_echo) print_lines(e.lines, e.to);
+    g_echo.clear();
 }
 
 void run_gui_action() {

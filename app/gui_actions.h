@@ -26,12 +26,17 @@ void preset_form(const RunOptions& o);
 // Scan does); the example or the self-test's output take it at the next Scan.
 void switches_changed();
 
-// Echoes r to the console and shows it in the view, the status line and
-// the summary line.
+// Shows r in the view, the status line and the summary line, and echoes it
+// to the console with the next frame.
 void show_result(const Result& r, const std::string& status);
 
 // Runs the example data and shows it with status in the status line.
 void show_mock(const char* status);
+
+// Prints what was shown since the last frame, once the server has drawn
+// that frame: whoever reads the console then finds the window showing the
+// same report, not the one before it.
+void print_echo();
 
 // The Run selftest action.
 void run_selftest_action();

@@ -41,6 +41,7 @@ const long kEventMask = 0x2804D;
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
 Atom g_wm_delete = 0;
+Atom g_wm_ping = 0;
 bool g_close_asked = false;  // the window was closed while work ran
 GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
 Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
@@ -435,6 +436,17 @@ bool is_close(const XEvent& ev) {
     return ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == g_wm_delete;
 }
 
+// A window manager's _NET_WM_PING goes back to the root window: the window
+// still takes its events, during a scan too. An answer from the event loop
+// also says that every event sent before the ping has been handled.
+void answer_ping(const XEvent& ev) {
+    if (ev.type != ClientMessage || static_cast<Atom>(ev.xclient.data.l[0]) != g_wm_ping) return;
+    XEvent pong = ev;
+    pong.xclient.window = DefaultRootWindow(g_display);
+    XSendEvent(g_display, pong.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+    XFlush(g_display);
+}
+
 void answer_expose(const XExposeEvent& e) {
     if (!xf::retained_present(g_display, g_window, e.x, e.y, e.width, e.height)) draw_all();
 }
@@ -444,6 +456,7 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
     if (ev.type == Expose) answer_expose(ev.xexpose);
     if (ev.type == ConfigureNotify && resized(ev.xconfigure)) draw_all();
     if (ev.type == SelectionRequest) clipboard_answer(g_display, ev.xselectionrequest);
+    answer_ping(ev);
     if (is_close(ev)) {
         g_close_asked = true;
         stop = true;
@@ -462,6 +475,7 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
 }
 
 int close_window() {
+    print_echo();  // an action that ended with the window keeps its echo
     opener_display_closing();
     ql_common_display_closing();  // a capture still due must not meet a closed display
     XCloseDisplay(g_display);
@@ -494,6 +508,7 @@ void draw_all() {
     if (g_menu && g_menu->open) g_menu->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
+    print_echo();
     xf::retained_capture(g_display, g_window);
 }
 
@@ -524,7 +539,9 @@ bool gui_open(const RunOptions& preset) {
     XStoreName(g_display, g_window, "hoardix - util_formdeck");
     XSelectInput(g_display, g_window, kEventMask);
     g_wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(g_display, g_window, &g_wm_delete, 1);
+    g_wm_ping = XInternAtom(g_display, "_NET_WM_PING", False);
+    Atom protocols[] = {g_wm_delete, g_wm_ping};  // the Windows frame closes with the first
+    XSetWMProtocols(g_display, g_window, protocols, 2);
     XMapWindow(g_display, g_window);
 
     g_gc = DefaultGC(g_display, scr);
@@ -595,6 +612,7 @@ int gui_event_loop() {
         case ClientMessage: {
             int status = 0;
             if (is_close(ev)) return close_window();
+            answer_ping(ev);
             if (opener_ended(ev.xclient, status)) {
                 show_opener_status(status);
                 changed = true;

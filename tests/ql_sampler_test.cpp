@@ -332,6 +332,24 @@ TEST_F(SamplerFaults, SighupEndsWithOneShutdownRow) {
     expect_whole_log(read_log(log));
 }
 
+// nohup: a hangup ignored from the start stays ignored; SIGTERM still ends it.
+TEST_F(SamplerFaults, SighupIgnoredFromTheStartStaysIgnored) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    ASSERT_TRUE(p.start("sh", {"-c", "trap '' HUP; exec \"$0\" \"$@\"", SAMPLER_PROBE, "--logging", log,
+                               "--interval", "0.05"},
+                        env()));
+    ASSERT_TRUE(p.wait_for_output("ready\n", kGenerousMs));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 2; }, kGenerousMs));
+    p.signal(SIGHUP);
+    const int after_hup = samples(log);
+    EXPECT_TRUE(wait_until([&] { return samples(log) >= after_hup + 3; }, kGenerousMs)) << "no rows after SIGHUP";
+    EXPECT_EQ(read_log(log).shutdowns, 0);
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    expect_whole_log(read_log(log));
+}
+
 // An interval that rounds away against the elapsed time must not spin.
 TEST_F(SamplerFaults, TinyIntervalsNeverSpin) {
     for (const char* interval : {"1e-20", "4e-320"}) {

@@ -91,11 +91,16 @@ protected:
             if (v != p.front()) return false;
         return true;
     }
-    // The box once it holds still: a full redraw clears the window first,
-    // so a single read may catch it half painted.
+    // The box once the window has caught up with the input and holds
+    // still: a full redraw clears the window first, so a single read may
+    // catch it half painted, and a busy window may not have drawn yet.
     Pixels settled(const Box& b) {
         Pixels p;
         eventually([&] {
+            if (!app->caught_up(dpy, win)) {
+                ADD_FAILURE() << "the window answers no ping";
+                return false;
+            }
             p = grab(b);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             return grab(b) == p && !uniform(grab(kSummary));
@@ -475,10 +480,11 @@ TEST_F(SlowScanE2E, EscapeOrAClickOnStopEndsTheScanAndTheReportBeforeStays) {
     EXPECT_EQ(app->out(), echo);  // nothing scanned to its end, nothing queued
 }
 
-TEST_F(SlowScanE2E, TheWindowAnswersExposeAndCloseWhileItScans) {
+TEST_F(SlowScanE2E, TheWindowAnswersExposePingAndCloseWhileItScans) {
     start_slow({"--logging", "scan.csv", "--interval", "60"});
     key(XK_Return);
     ASSERT_TRUE(scan_running());
+    EXPECT_TRUE(app->caught_up(dpy, win));  // a window manager's ping: not hung
     const Box view_part{100, 340, 400, 540};
     const Pixels part = settled(view_part);
     int scr = DefaultScreen(dpy);
@@ -599,6 +605,7 @@ TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore)
 TEST_F(ScanWindowE2E, AUtf8NameIsTypedIntoDirectoryAndScanned) {
     const std::string name = "\xe7\x85\xa7\xe7\x89\x87";  // photos, in two CJK characters
     tree.file(name + "/p.jpg", 4000);
+    bind_spare_keys(dpy, {0x1007167, 0x1007247});  // U+7167 and U+7247, as Unicode keysyms
     start({});
     XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
     XSync(dpy, False);

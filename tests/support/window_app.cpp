@@ -5,6 +5,7 @@
 
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -101,16 +102,36 @@ Window WindowApp::find_window(Display* dpy, const std::string& title) {
 std::string WindowApp::out() const { return read_all(out_path_); }
 std::string WindowApp::err() const { return read_all(err_path_); }
 
-void WindowApp::close_window(Display* dpy, Window win) {
+// A WM_PROTOCOLS message to win, as a window manager sends it.
+static void send_protocol(Display* dpy, Window win, const char* protocol, long l1, long l2) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = win;
     ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, protocol, False));
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
     XSendEvent(dpy, win, False, NoEventMask, &ev);
     XSync(dpy, False);
+}
+
+void WindowApp::close_window(Display* dpy, Window win) { send_protocol(dpy, win, "WM_DELETE_WINDOW", CurrentTime, 0); }
+
+bool WindowApp::caught_up(Display* dpy, Window win) {
+    static long pings = 0;
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);  // where the answer goes
+    send_protocol(dpy, win, "_NET_WM_PING", ++pings, static_cast<long>(win));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        XEvent got;
+        while (XCheckTypedWindowEvent(dpy, root, ClientMessage, &got))
+            if (got.xclient.data.l[1] == pings && static_cast<Window>(got.xclient.data.l[2]) == win) return true;
+        struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, 20);
+    }
+    return false;
 }
 
 int WindowApp::wait_exit() {

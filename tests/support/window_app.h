@@ -29,6 +29,10 @@ public:
 
     // Sends WM_DELETE_WINDOW to win, as a window manager does on close.
     void close_window(Display* dpy, Window win);
+    // Pings win (_NET_WM_PING) and waits for its answer: the program has
+    // then handled the input sent before and the server has drawn what it
+    // changed. False when no answer comes in time.
+    bool caught_up(Display* dpy, Window win);
     // The exit status, 128 + signal when killed; -1 (and a test failure)
     // when the program has not ended in time.
     int wait_exit();

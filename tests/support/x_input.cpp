@@ -50,6 +50,28 @@ void fake_type(Display* dpy, const std::string& text) {
     for (char c : text) fake_key_tap(dpy, static_cast<KeySym>(static_cast<unsigned char>(c)));
 }
 
+void bind_spare_keys(Display* dpy, const std::vector<KeySym>& keysyms) {
+    int lo = 0, hi = 0, per = 0;
+    XDisplayKeycodes(dpy, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    ASSERT_NE(map, nullptr);
+    auto unused = [&](int code) {
+        for (int i = 0; i < per; ++i)
+            if (map[(code - lo) * per + i] != NoSymbol) return false;
+        return true;
+    };
+    int code = hi;
+    for (KeySym k : keysyms) {
+        if (XKeysymToKeycode(dpy, k) != 0) continue;
+        while (code >= lo && !unused(code)) --code;
+        ASSERT_GE(code, lo) << "no spare keycode for keysym " << k;
+        XChangeKeyboardMapping(dpy, code, 1, &k, 1);
+        --code;
+    }
+    XFree(map);
+    XSync(dpy, False);
+}
+
 bool wait_window_event(Display* dpy, Window win, long mask, XEvent& ev) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 // Pointer to root coordinates (x, y).
 void fake_pointer_to(Display* dpy, int x, int y);
@@ -17,6 +18,11 @@ void fake_key_tap(Display* dpy, KeySym keysym);
 void fake_key_with(Display* dpy, KeySym modifier, KeySym keysym);
 // Taps the keys of a text of printable ASCII.
 void fake_type(Display* dpy, const std::string& text);
+// Gives each keysym that no key produces a spare keycode of its own, for
+// good. Tools that type other keysyms (xdotool) otherwise remap a key for
+// each one and map it back at once, and a client that looks the key up
+// after that, as a busy one does, reads the old symbol.
+void bind_spare_keys(Display* dpy, const std::vector<KeySym>& keysyms);
 
 // The next event of one of the masked kinds for win, within a generous
 // bound; false (and a test failure) when none comes.
