@@ -169,7 +169,9 @@ void ql_start_common(Display* display, Window window, const QlOptions& opts, con
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
 #ifdef SIGHUP
-    std::signal(SIGHUP, on_stop_signal);  // the terminal closed: end as orderly as on SIGTERM
+    // The terminal closed: end as orderly as on SIGTERM. Started under nohup
+    // (the signal ignored) it stays ignored, as the user asked.
+    if (std::signal(SIGHUP, on_stop_signal) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
 #endif
 
     QlCommonSettings s;
