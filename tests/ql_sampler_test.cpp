@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,9 +82,10 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> env() const { return {{"DISPLAY", test_display_name()}}; }
 
-    ProcOutput run_probe(const std::vector<std::string>& args) {
+    ProcOutput run_probe(const std::vector<std::string>& args,
+                         const std::vector<std::pair<std::string, std::string>>& with_env = {}) {
         ProcOptions o;
-        o.set_env = env();
+        o.set_env = with_env.empty() ? env() : with_env;
         return run_program(SAMPLER_PROBE, args, o);
     }
 
@@ -390,30 +393,41 @@ TEST_F(SamplerFaults, FifoLogWithoutAReaderIsGivenUpAfterThreeSeconds) {
     EXPECT_EQ(p.out, "") << "the window was mapped";
 }
 
-// A reader receives the header and the rows as they come, and SIGTERM the shutdown row.
-TEST_F(SamplerFaults, FifoLogWithAReaderGetsTheHeaderAndEveryRow) {
-    const std::string log = tree_.path("log.fifo");
-    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
-    int fd = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    std::string got;
+// What a reader of a fifo log got from a probe sampling every 50 ms, read
+// until it held `lines` lines and then to the end after SIGTERM.
+struct FifoRead {
+    std::string got, err;
+};
+FifoRead read_fifo_log(const std::string& log, const std::vector<std::pair<std::string, std::string>>& env,
+                       long lines) {
+    FifoRead r;
+    EXPECT_EQ(mkfifo(log.c_str(), 0600), 0);
+    int fd = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a reader before the writer comes
+    EXPECT_GE(fd, 0);
     auto drain = [&] {
         char buf[4096];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) r.got.append(buf, static_cast<size_t>(n));
     };
     LiveProc p;
-    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "0.05"}));
-    ASSERT_TRUE(wait_until([&] {
+    EXPECT_TRUE(p.start(SAMPLER_PROBE, {"--logging", log, "--interval", "0.05"}, env) &&
+                p.wait_for_output("ready\n", kGenerousMs));
+    EXPECT_TRUE(wait_until([&] {
         drain();
-        return std::count(got.begin(), got.end(), '\n') >= 4;
+        return std::count(r.got.begin(), r.got.end(), '\n') >= lines;
     }, kGenerousMs));
     p.signal(SIGTERM);
     EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
     drain();
     close(fd);
-    const std::string copy = tree_.path("copy.csv");
-    tree_.text("copy.csv", got);
-    LogRead r = read_log(copy);
+    r.err = p.err();
+    return r;
+}
+
+// A reader receives the header and the rows as they come, and SIGTERM the shutdown row.
+TEST_F(SamplerFaults, FifoLogWithAReaderGetsTheHeaderAndEveryRow) {
+    FifoRead f = read_fifo_log(tree_.path("log.fifo"), env(), 4);
+    tree_.text("copy.csv", f.got);
+    LogRead r = read_log(tree_.path("copy.csv"));
     expect_whole_log(r);
     EXPECT_GE(r.samples, 3);
 }
@@ -427,6 +441,66 @@ TEST_F(SamplerFaults, FifoScreenshotPathIsRefused) {
     struct stat st;
     ASSERT_EQ(lstat(shot.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The probe's environment with a fault preloaded: calls on the files whose
+// path holds part fail or fall short (tests/support/io_faults_preload.cpp).
+std::vector<std::pair<std::string, std::string>> with_fault(std::vector<std::pair<std::string, std::string>> e,
+                                                            const char* fault, const std::string& part,
+                                                            const char* at = "2") {
+    // A sanitizer's runtime would come first in the list; the shim only passes calls on.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string options = asan && *asan ? std::string(asan) + ":" : std::string();
+    e.insert(e.end(), {{"LD_PRELOAD", IO_FAULTS},
+                       {"ASAN_OPTIONS", options + "verify_asan_link_order=0"},
+                       {"HOARDIX_FAULT", fault},
+                       {"HOARDIX_FAULT_PATH", part},
+                       {"HOARDIX_FAULT_AT", at}});
+    return e;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file system that tells of a lost write only at fsync or at close (NFS
+// does): no screenshot is claimed, and what the path held stays.
+TEST_F(SamplerFaults, AScreenshotWhoseSyncOrCloseFailsIsAnErrorAndThePathKeepsItsFile) {
+    for (const char* fault : {"fsync", "close"}) {
+        SCOPED_TRACE(fault);
+        const std::string dir = std::string("shots-") + fault;
+        tree_.text(dir + "/s.png", "before\n");
+        const std::string shot = tree_.path(dir + "/s.png");
+        ProcOutput p = run_probe({"--screenshot", shot}, with_fault(env(), fault, "/.s.png.part-"));
+        EXPECT_EQ(p.status, 1);
+        EXPECT_EQ(p.err, "error: cannot write screenshot " + shot + "\n");
+        EXPECT_EQ(read_file_bytes(shot), "before\n");
+        EXPECT_EQ(names_in(tree_.path(dir)), std::vector<std::string>{"s.png"}) << "a part file was left";
+    }
+}
+
+// A row cut short where nothing can be taken back (a fifo's reader has it
+// already): the next row starts a line of its own, and the loss is told once.
+TEST_F(SamplerFaults, ARowCutShortOnAFifoLeavesTheRowsAfterItWhole) {
+    const std::string log = tree_.path("log.fifo");
+    // Writes: the header, the first row, then the second row, half of it.
+    FifoRead f = read_fifo_log(log, with_fault(env(), "short-write", "/log.fifo", "3"), 6);
+    const std::string& got = f.got;
+    const std::vector<std::string> lines = split_lines(got);
+    ASSERT_GE(lines.size(), 6u) << got;
+    const std::string& cut = lines[2];
+    EXPECT_LT(cut.size(), lines[1].size()) << got;
+    tree_.text("copy.csv", got);
+    LogRead r = read_log(tree_.path("copy.csv"));
+    EXPECT_EQ(r.problems, std::vector<std::string>{"not a whole row: " + cut}) << got;
+    EXPECT_GE(r.samples, 4);
+    EXPECT_EQ(r.shutdowns, 1);
+    EXPECT_TRUE(r.shutdown_last);
+    EXPECT_EQ(f.err, "error: cannot write logging file " + log + ": only " + std::to_string(cut.size()) +
+                           " bytes written; rows are being lost\n");
 }
 
 // The disk fills while rows come every 10 ms, then space comes back: the file
