@@ -254,6 +254,7 @@ TEST_F(Sampler, LogThatCannotBeOpenedEndsWithStatus2BeforeTheWindowShows) {
 TEST_F(Sampler, MissedSamplesAreSkipped) {
     const std::string log = tree_.path("l.csv");
     LiveProc p;
+    p.own_process_group = true;
     ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "1"}));
     ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
     p.signal(SIGSTOP);

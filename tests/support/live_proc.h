@@ -25,6 +25,13 @@ public:
     int finish(int timeout_ms);
 
     pid_t pid() const { return pid_; }
+
+    // Set before start: the child leads a process group of its own. A child
+    // the test stops on purpose needs it: should the job that started the
+    // tests end meanwhile (a run put in the background), job control hangs
+    // up the stopped processes of the group it leaves behind (SIGHUP, then
+    // SIGCONT), and the child would take that for the terminal closing.
+    bool own_process_group = false;
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
 

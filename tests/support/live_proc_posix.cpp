@@ -29,6 +29,7 @@ bool LiveProc::start(const std::string& program, const std::vector<std::string>&
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        if (own_process_group) setpgid(0, 0);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
