@@ -8,6 +8,7 @@
 
 #include "app/display_text.h"
 #include "app/exclude_field.h"
+#include "app/report_cache.h"
 #include "app/report_history.h"
 #include "scan/result.h"
 #include "app/run_command.h"
@@ -27,7 +28,8 @@ namespace {
 const size_t kSummaryMax = 110;
 
 ReportHistory g_history;
-std::vector<std::string> g_line_dirs;  // per line of the view, its directory
+ReportCache g_reports;
+std::shared_ptr<const std::vector<std::string>> g_line_dirs;  // per line of the view, its directory
 bool g_scan_shown = false;             // the view holds a report of a scan, not the example
 
 // What the console echoes of the last action, in the order printed.
@@ -105,19 +107,24 @@ bool form_options(RunOptions& o, Result& r) {
     return false;
 }
 
-void show_text(const Result& r, ReportLines* lines) {
-    std::string text;
-    append_shown(text, r.out);
-    append_shown(text, r.err);
-    g_view->set_text(std::move(text));
-    g_view->line_bars.clear();
-    g_line_dirs.clear();
+std::shared_ptr<const ReportView> make_view(const Result& r, ReportLines* lines) {
+    auto v = std::make_shared<ReportView>();
+    append_shown(v->text, r.out);
+    append_shown(v->text, r.err);
     if (lines) {
-        g_view->line_bars.assign(lines->shares.begin(), lines->shares.end());
-        g_line_dirs = std::move(lines->paths);
+        v->bars.assign(lines->shares.begin(), lines->shares.end());
+        v->dirs = std::make_shared<const std::vector<std::string>>(std::move(lines->paths));
     }
     std::string summary = !r.err.empty() ? r.err.back() : !r.out.empty() ? r.out.front() : std::string();
-    g_summary_label->label = sanitize_display(summary.substr(0, kSummaryMax));
+    v->summary = sanitize_display(summary.substr(0, kSummaryMax));
+    return v;
+}
+
+void show_view(const ReportView& v) {
+    g_view->set_text(v.text);
+    g_view->line_bars = v.bars;
+    g_line_dirs = v.dirs;
+    g_summary_label->label = v.summary;
 }
 
 std::string where(const ScanTree& t, int64_t at, const std::string& path) {
@@ -128,23 +135,30 @@ std::string where(const ScanTree& t, int64_t at, const std::string& path) {
 }
 
 // Shows the report of path from tree; echoed on the console when asked.
-void show_report(const ScanTree& tree, const std::string& path, bool echo_it, const std::string& status) {
+void show_report(const std::shared_ptr<ScanTree>& tree, const std::string& path, bool echo_it,
+                 const std::string& status) {
     Result r;
     RunOptions o;
     if (form_options(o, r)) {
         show_result(r, fmt("scan: rc %d", r.rc));
         return;
     }
-    int64_t at = scan_tree_find(tree, path);
-    ReportLines lines;
-    if (at >= 0) run_report(r, tree, static_cast<uint32_t>(at), path, o, &lines);
-    if (echo_it) {
-        echo(r.out, stdout);
-        echo(r.err, stderr);
+    int64_t at = scan_tree_find(*tree, path);
+    const uint32_t node = static_cast<uint32_t>(at);
+    std::shared_ptr<const ReportView> view = at >= 0 && !echo_it ? g_reports.find(tree, node, path, o) : nullptr;
+    if (!view) {
+        ReportLines lines;
+        if (at >= 0) run_report(r, *tree, node, path, o, &lines);
+        if (echo_it) {
+            echo(r.out, stdout);
+            echo(r.err, stderr);
+        }
+        view = make_view(r, &lines);
+        if (at >= 0) g_reports.keep(tree, node, path, o, view);
     }
-    show_text(r, &lines);
+    show_view(*view);
     g_scan_shown = true;
-    g_status_label->label = sanitize_display(status.empty() ? where(tree, at, path) : status);
+    g_status_label->label = sanitize_display(status.empty() ? where(*tree, at, path) : status);
 }
 
 // Scans path away from the event loop; false when the scan was stopped (the
@@ -180,6 +194,7 @@ std::shared_ptr<ScanTree> adopt(const std::string& path, const ScanSwitches& swi
         int64_t at = scan_tree_find(*cur->tree, path);
         if (at >= 0 && cur->tree->nodes[static_cast<size_t>(at)].opened) {
             scan_tree_graft(*cur->tree, static_cast<uint32_t>(at), std::move(t));
+            g_reports.forget(cur->tree.get());
             return cur->tree;
         }
     }
@@ -191,14 +206,14 @@ void show_again(const ShownReport& r) {
     g_dir_entry->set_text(r.path);
     show_switches(r.switches);
     if (r.tree) {
-        show_report(*r.tree, r.path, false, std::string());
+        show_report(r.tree, r.path, false, std::string());
         return;
     }
     ScanTree t;
     if (!scan_away(r.path, r.switches, t)) return;
     std::shared_ptr<ScanTree> tree = std::make_shared<ScanTree>(std::move(t));
     g_history.set_tree(tree);
-    show_report(*tree, r.path, false, std::string());
+    show_report(tree, r.path, false, std::string());
 }
 
 // Lexically, the directory above path: "" when there is none.
@@ -217,7 +232,7 @@ std::string parent_path(std::string p) {
 void show_result(const Result& r, const std::string& status) {
     echo(r.out, stdout);
     echo(r.err, stderr);
-    show_text(r, nullptr);
+    show_view(*make_view(r, nullptr));
     g_scan_shown = false;
     g_status_label->label = sanitize_display(status);
 }
@@ -235,7 +250,7 @@ void show_mock(const char* status) {
     append_shown(text, {summary});
     g_view->set_text(text);
     g_view->line_bars.clear();
-    g_line_dirs.clear();
+    g_line_dirs.reset();
     g_scan_shown = false;
     g_status_label->label = status;
     g_summary_label->label = sanitize_display(summary);
@@ -265,7 +280,7 @@ void run_gui_action() {
     }
     std::shared_ptr<ScanTree> tree = adopt(path, o.switches, std::move(t));
     g_history.add(ShownReport{tree, path, o.switches});
-    show_report(*tree, path, true, "scan: rc 0");
+    show_report(tree, path, true, "scan: rc 0");
 }
 
 void run_selftest_action() {
@@ -274,8 +289,8 @@ void run_selftest_action() {
 }
 
 std::string line_directory(int line) {
-    if (line < 0 || static_cast<size_t>(line) >= g_line_dirs.size()) return std::string();
-    return g_line_dirs[static_cast<size_t>(line)];
+    if (!g_line_dirs || line < 0 || static_cast<size_t>(line) >= g_line_dirs->size()) return std::string();
+    return (*g_line_dirs)[static_cast<size_t>(line)];
 }
 
 void open_line(int line) {
@@ -285,7 +300,7 @@ void open_line(int line) {
     std::shared_ptr<ScanTree> tree = cur->tree;
     g_history.add(ShownReport{tree, path, cur->switches});
     g_dir_entry->set_text(path);
-    show_report(*tree, path, false, std::string());
+    show_report(tree, path, false, std::string());
 }
 
 void go_up() {
@@ -299,7 +314,7 @@ void go_up() {
         std::string up = path.substr(0, path.size() - n.name.size() - 1);
         g_history.add(ShownReport{tree, up, cur->switches});
         g_dir_entry->set_text(up);
-        show_report(*tree, up, false, std::string());
+        show_report(tree, up, false, std::string());
         return;
     }
     std::string up = parent_path(path);
@@ -315,7 +330,7 @@ void go_up() {
     g_dir_entry->set_text(up);
     char size[32];
     human(tree->nodes[0].bytes, size);
-    show_report(*tree, up, false,
+    show_report(tree, up, false,
                 fmt("%s: %s scanned afresh, above the last scan's %s", up.c_str(), size, path.c_str()));
 }
 

@@ -10,7 +10,8 @@
 //   - opening a directory of the report, going up and going back, each with
 //     the redraw that shows it, from the tree in memory of the navigation
 //     tree, table and tree report, against one 60 Hz frame (goal: below it)
-//     and against the warm redraw alone.
+//     and against the warm redraw alone; the first opening, whose report is
+//     computed rather than shown again, on its own line.
 //   window_bench [RUNS [--navigation]]   (--navigation: the last figures alone)
 // Environment: BENCH_TREE (default build/bench-tree, made when missing);
 // NAV_TREE, the tree to navigate (default build/bench-tree-big when it is
@@ -175,12 +176,16 @@ double shown_in(const std::function<void()>& step) {
 // root, back to the subdirectory, forward to the root: the medians of each.
 void navigation_figures(const char* mode, int runs, int first, double redraw) {
     std::vector<double> open, up, back, forward;
+    double first_open = 0;
     for (int i = 0; i <= runs; ++i) {
         double o = shown_in([&] { open_line(first); });
         double u = shown_in(go_up);
         double b = shown_in(go_back);
         double f = shown_in(go_forward);
-        if (i == 0) continue;  // warms the caches
+        if (i == 0) {  // warms the caches; the report opened is computed, later ones come back from memory
+            first_open = o;
+            continue;
+        }
         open.push_back(o);
         up.push_back(u);
         back.push_back(b);
@@ -192,6 +197,8 @@ void navigation_figures(const char* mode, int runs, int first, double redraw) {
         std::printf("%s %s: %.3f ms; /60 Hz frame: %.3f; /warm redraw: %.2f\n", mode, what, m * 1e3, m / frame,
                     m / redraw);
     };
+    std::printf("%s first open of the largest subdirectory (its report computed): %.3f ms; /60 Hz frame: %.3f\n",
+                mode, first_open * 1e3, first_open / frame);
     line("open the largest subdirectory", open);
     line("up to the root", up);
     line("back to the subdirectory", back);
