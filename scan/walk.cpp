@@ -120,7 +120,7 @@ long long report_scan(Result& r, const ScanTree& t, uint32_t node, const std::st
         return 0;
     }
     if (!top.opened) return 0;
-    if (tree && max_depth >= 0) tree_lines(r, t, node, path, depth, max_depth, lines);
+    if (tree) report_tree_lines(r, t, node, path, depth, max_depth, lines);
     record_dirs(t, node, path);
     *files_out = top.files;
     return top.bytes;

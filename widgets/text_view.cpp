@@ -49,11 +49,9 @@ int GtkTextView::pad_px() const {
     return xf::polished_look_on() ? std::max(inner_pad, xf::design_pad()) : inner_pad;
 }
 
-int GtkTextView::rows_shown() const {
+int GtkTextView::visible_rows() const {
     return std::max(1, ((y1 - y0) - 2 * pad_px()) / row_height(style()));
 }
-
-int GtkTextView::visible_rows() { return rows_shown(); }
 
 // Rows of one text at one breaking width, measured character by character:
 // a prefix's width is the sum of its characters' advances.
@@ -157,7 +155,7 @@ int GtkTextView::line_at(int x, int y) const {
     const Layout& l = layout();
     const int lh = row_height(style()), p = pad_px();
     int shown = std::max(0, y - y0 - p) / lh;
-    if (shown >= rows_shown()) return -1;
+    if (shown >= visible_rows()) return -1;
     size_t row = static_cast<size_t>(top_row + shown);
     if (top_row + shown < 0 || row >= l.rows.size()) return -1;
     return l.row_line[row];
@@ -181,13 +179,13 @@ Srgb GtkTextView::bar_color() const {
 }
 
 void GtkTextView::ensure_cursor_visible() {
-    int r = cursor_row(), n = rows_shown();
+    int r = cursor_row(), n = visible_rows();
     if (r < top_row) top_row = r;
     if (r >= top_row + n) top_row = r - n + 1;
 }
 
 int GtkTextView::max_top_row() const {
-    return std::max(0, static_cast<int>(layout().rows.size()) - rows_shown());
+    return std::max(0, static_cast<int>(layout().rows.size()) - visible_rows());
 }
 
 bool GtkTextView::scroll_by(int rows) {
@@ -310,10 +308,10 @@ bool GtkTextView::on_key(KeySym keysym, const char* typed) {
     case XK_Down:
         return move_line(true);
     case XK_Page_Up:
-        top_row = std::max(0, top_row - rows_shown());
+        top_row = std::max(0, top_row - visible_rows());
         return true;
     case XK_Page_Down:
-        top_row = std::min(top_row + rows_shown(), max_top_row());
+        top_row = std::min(top_row + visible_rows(), max_top_row());
         return true;
     default:
         break;
@@ -408,7 +406,7 @@ void GtkTextView::draw() {
         xf::draw_rounded_outline(display, window, gc, s, x0, y0, x1, y1);
     const Layout& l = layout();
     const Rows& rows = l.rows;
-    const int p = pad_px(), n = rows_shown(), lh = row_height(s);
+    const int p = pad_px(), n = visible_rows(), lh = row_height(s);
     draw_line_marks(l, p, n, lh);
     SStyle ink = enabled ? s : xf::with_text(s, display, screen, disabled_text);
     const int a = s.font ? s.font->ascent : 11;

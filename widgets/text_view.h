@@ -58,7 +58,7 @@ public:
 
     // Rows of the current text as (start, length); line feeds are in no row.
     void build_lines(std::vector<std::pair<int, int>>& rows);
-    int visible_rows();
+    int visible_rows() const;
     int pad_px() const;
     void ensure_cursor_visible();
 
@@ -106,7 +106,6 @@ private:
     const Layout& layout() const;
     void lay_out(Layout& l, XFontStruct* font, int width) const;
     int cursor_row() const;
-    int rows_shown() const;
     int max_top_row() const;
     bool scroll_by(int rows);
     bool move_line(bool down);
