@@ -82,11 +82,15 @@ ScanSwitches form_switches() {
     return s;
 }
 
-// The form shows what a report's scan counted, as Directory shows its path.
-void show_switches(const ScanSwitches& s) {
+void show_boxes(const ScanSwitches& s) {
     g_disk_usage_check->set_checked(s.disk_usage);
     g_no_follow_check->set_checked(s.no_follow);
     g_one_fs_check->set_checked(s.one_file_system);
+}
+
+// The form shows what a report's scan counted, as Directory shows its path.
+void show_switches(const ScanSwitches& s) {
+    show_boxes(s);
     if (exclude_field_patterns(g_exclude_entry->text) != s.excludes) g_exclude_entry->set_text(exclude_field_text(s.excludes));
 }
 
@@ -263,24 +267,25 @@ void print_echo() {
     g_echo.clear();
 }
 
-void run_gui_action() {
+bool run_gui_action() {
     Result r;
     RunOptions o;
     if (form_options(o, r)) {
         show_result(r, fmt("scan: rc %d", r.rc));
-        return;
+        return true;
     }
     const std::string path = directory_field();
     ScanTree t;
-    if (!scan_away(path, o.switches, t)) return;
+    if (!scan_away(path, o.switches, t)) return false;
     if (t.incomplete) {  // no counts to keep: the run command's message alone
         run_report(r, t, 0, path, o);
         show_result(r, fmt("scan: rc %d", r.rc));
-        return;
+        return true;
     }
     std::shared_ptr<ScanTree> tree = adopt(path, o.switches, std::move(t));
     g_history.add(ShownReport{tree, path, o.switches});
     show_report(tree, path, true, "scan: rc 0");
+    return true;
 }
 
 void run_selftest_action() {
@@ -391,5 +396,8 @@ void preset_form(const RunOptions& o) {
 }
 
 void switches_changed() {
-    if (g_scan_shown) run_gui_action();
+    if (!g_scan_shown || run_gui_action()) return;
+    // Stopped: the report before stays, and the boxes say again how it was
+    // counted. Patterns typed into Exclude wait for the next Scan as ever.
+    if (const ShownReport* cur = g_history.current()) show_boxes(cur->switches);
 }

@@ -10,8 +10,9 @@
 // The Scan action: the Directory exactly as typed (empty: ".") with the
 // other fields (or their defaults) as the run command's options. The scan
 // runs while the window stays responsive and can be stopped; a directory
-// inside the tree in memory is scanned again in its place.
-void run_gui_action();
+// inside the tree in memory is scanned again in its place. False when the
+// scan was stopped (or the window closed meanwhile).
+bool run_gui_action();
 
 // The arguments after "hoardix --window": the run command's options, to be
 // shown in the form (the patterns of --exclude-from read now). True when r
@@ -23,7 +24,8 @@ bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Re
 void preset_form(const RunOptions& o);
 
 // A switch's box changed: a report of a scan is scanned again with it (as
-// Scan does); the example or the self-test's output take it at the next Scan.
+// Scan does; stopped, the boxes go back to the report still shown); the
+// example or the self-test's output take it at the next Scan.
 void switches_changed();
 
 // Shows r in the view, the status line and the summary line, and echoes it

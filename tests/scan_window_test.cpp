@@ -916,4 +916,27 @@ TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
     EXPECT_TRUE(view_is(view_up));
 }
 
+// A box's change scans again; stopped, the report before stays, and the box
+// says again how that report was counted.
+TEST_F(SlowScanE2E, AScanStartedByABoxAndStoppedPutsTheBoxBack) {
+    for (int i = 0; i < 400; ++i) tree.dir("slow/d" + std::to_string(i));
+    start({}, {{"HOARDIX_TEST_DIR_DELAY_MS", "50"}, {"HOARDIX_THREADS", "1"}});
+    type("small");
+    key(XK_Return);
+    echo = console_report({"--logic", "mock"}) + console_report({"small"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_small = view_now(), unchecked = settled(kDiskUsageBox);
+    button_idle = settled(kScanButton);
+    click(300, 28);
+    for (int i = 0; i < 5; ++i) key(XK_BackSpace);
+    type("slow");
+    click(400, kSwitchesY);  // Disk usage: "slow" is scanned with it
+    ASSERT_TRUE(scan_running());
+    key(XK_Escape);
+    EXPECT_TRUE(stays(kScanButton, button_idle));
+    EXPECT_TRUE(view_is(view_small));  // the keys to Top N: the box shows no focus ring
+    EXPECT_TRUE(stays(kDiskUsageBox, unchecked));
+    EXPECT_EQ(app->out(), echo);
+}
+
 }  // namespace
