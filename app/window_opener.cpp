@@ -4,20 +4,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/file_manager.h"
 #include "archive/child_process.h"
 
 namespace {
 
 std::mutex g_mu;
 bool g_closed = false;  // under g_mu
-
-const char* opener() {
-#ifdef _WIN32
-    return "explorer.exe";
-#else
-    return "xdg-open";
-#endif
-}
 
 Atom ended_atom(Display* d) { return XInternAtom(d, "HOARDIX_OPENER_ENDED", False); }
 
@@ -28,7 +21,7 @@ void opener_start(Display* display, Window window, const std::string& dir) {
     std::string arg = !dir.empty() && dir[0] == '-' ? "./" + dir : dir;
     const Atom ended = ended_atom(display);
     std::thread([display, window, ended, arg] {
-        int status = kelvowrap::run_argv({opener(), arg});
+        int status = kelvowrap::run_argv({file_manager_program(), arg});
         std::lock_guard<std::mutex> lk(g_mu);
         if (g_closed) return;
         XEvent ev = {};

@@ -757,4 +757,41 @@ TEST_F(WindowsExplorer, TheWheelScrollsALongReportAndBack) {
     EXPECT_TRUE(wait_until([&] { return settled(kViewBox) == down; }));
 }
 
+// The visible top-level windows with their titles.
+std::vector<std::pair<HWND, std::string>> top_windows() {
+    std::vector<std::pair<HWND, std::string>> found;
+    EnumWindows(
+        [](HWND w, LPARAM to) -> BOOL {
+            wchar_t title[512];
+            if (IsWindowVisible(w) && GetWindowTextW(w, title, 512) > 0)
+                reinterpret_cast<std::vector<std::pair<HWND, std::string>>*>(to)->push_back({w, wide_to_utf8(title)});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Ctrl+O opens the directory of the line under the cursor in the Windows
+// folder's explorer.exe, a window of its own that shows that directory.
+TEST_F(WindowsExplorerTree, CtrlOOpensTheLinesDirectoryInTheWindowsExplorer) {
+    start_on_root();
+    const std::vector<std::pair<HWND, std::string>> before = top_windows();
+    input->click({300, line_y(4)});  // café
+    input->chord({VK_CONTROL, 'O'});
+    HWND shown = nullptr;
+    std::string titles;
+    EXPECT_TRUE(wait_until([&] {
+        titles.clear();
+        for (const auto& w : top_windows()) {
+            titles += "[" + w.second + "] ";
+            bool old = std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.first == w.first; });
+            if (!old && w.second.find("caf\xc3\xa9") != std::string::npos) shown = w.first;
+        }
+        return shown != nullptr;
+    })) << titles;
+    if (shown) PostMessageW(shown, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(wait_until([&] { return !shown || !IsWindow(shown); }));
+    EXPECT_EQ(app->out(), echo);
+}
+
 }  // namespace

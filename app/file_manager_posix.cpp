@@ -1,0 +1,3 @@
+#include "app/file_manager.h"
+
+std::string file_manager_program() { return "xdg-open"; }
