@@ -794,4 +794,20 @@ TEST_F(WindowsExplorerTree, CtrlOOpensTheLinesDirectoryInTheWindowsExplorer) {
     EXPECT_EQ(app->out(), echo);
 }
 
+// Above the scanned root Up scans the parent, here the shared Temp folder,
+// whose report other programs change meanwhile: the view changes, the status
+// line says so, and Directory then names the parent as the report did.
+TEST_F(WindowsExplorerTree, AboveTheScannedRootUpScansTheParent) {
+    start_on_root();
+    const Pixels view_root = view_now(), status_root = settled(kStatusBox);
+    input->click(kUpButton);
+    EXPECT_TRUE(view_changes_from(view_root));
+    EXPECT_TRUE(wait_until([&] { return settled(kStatusBox) != status_root; }));
+    EXPECT_EQ(app->out(), echo);  // not echoed
+    input->click(kScanButton);
+    EXPECT_TRUE(wait_until([&] { return app->out().size() > echo.size(); }));
+    const std::string scanned = app->out().substr(echo.size());
+    EXPECT_EQ(scanned.compare(0, 11, "scanned .: "), 0) << scanned;
+}
+
 }  // namespace
