@@ -48,17 +48,19 @@ void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kep
     r.own_dsize = root.dsize;
 }
 
+bool open_scan_root(const char* root, ScanTree& t, DirHandle& d, DirId& id) {
+    t = stopped_scan(root);
+    if (dir_open_root(root, d, id)) return true;
+    t.incomplete = dir_out_of_handles();
+    if (t.incomplete) t.unopened = root;
+    return false;
+}
+
 ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
     ScanTree t;
-    t.nodes.emplace_back();
-    t.nodes[0].name = root;
     DirHandle d;
     DirId id;
-    if (!dir_open_root(root, d, id)) {
-        t.incomplete = dir_out_of_handles();
-        if (t.incomplete) t.unopened = root;
-        return t;
-    }
+    if (!open_scan_root(root, t, d, id)) return t;
     ScanShared shared;
     shared.root_dev = id.dev;
     ReadMode mode;

@@ -53,6 +53,9 @@ inline bool scan_cancelled(const ScanOptions& opt) {
 
 // What a stopped scan returns: the root alone, not opened.
 ScanTree stopped_scan(const char* root);
+// Starts t as the root alone and opens the root; false when it cannot be
+// opened, t then being the whole outcome (incomplete when descriptors ran out).
+bool open_scan_root(const char* root, ScanTree& t, DirHandle& d, DirId& id);
 
 // Descriptors the readers may hold now without starving the rest of the
 // process (may be 0 or less when the limit is nearly reached).

@@ -54,14 +54,8 @@ public:
 
     ScanTree run(const char* root) {
         ScanTree t;
-        t.nodes.emplace_back();
-        t.nodes[0].name = root;
         Task first;
-        if (!dir_open_root(root, first.range.parent, first.range.parent_id)) {
-            t.incomplete = dir_out_of_handles();
-            if (t.incomplete) t.unopened = root;
-            return t;
-        }
+        if (!open_scan_root(root, t, first.range.parent, first.range.parent_id)) return t;
         shared_.root_dev = first.range.parent_id.dev;
         if (read_mode_for(opt_, shared_.root_dev, mode_)) shared_.mode = &mode_;
         RootSizes own = root_sizes(shared_.mode, first.range.parent);
