@@ -82,6 +82,7 @@ ScanSwitches form_switches() {
     return s;
 }
 
+// The switches' boxes alone; Exclude keeps what was typed into it.
 void show_boxes(const ScanSwitches& s) {
     g_disk_usage_check->set_checked(s.disk_usage);
     g_no_follow_check->set_checked(s.no_follow);
