@@ -5,9 +5,7 @@
 void append_display(std::string& out, const std::string& s) {
     // Nearly every report line is printable ASCII, kept as it is: a tree
     // report of a huge tree has a hundred thousand of them.
-    bool plain = true;
-    for (char ch : s) plain &= static_cast<unsigned char>(ch) - 0x20u < 0x5Fu;
-    if (plain) {
+    if (xf::is_plain_ascii(s)) {
         out += s;
         return;
     }

@@ -51,23 +51,36 @@ const char* const kHelp[] = {
     "  --window [OPTIONS]     (first) open the window, its form set from the options after it",
 };
 
-void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
-           ReportLines* lines) {
+// A table's summary and column heads (lines that name no directory).
+void table_head(Result& r, const std::string& path, long long total, long files, size_t dir_count,
+                ReportLines* lines) {
     char size[32];
     human(total, size);
-    r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files, ndirs));
+    r.out.push_back(
+        fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files, dir_count));
     r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
     if (lines) {
         lines->add(std::string(), 0.0);
         lines->add(std::string(), 0.0);
     }
+}
+
+// One row, its bar the directory's share of the table's total.
+void table_row(Result& r, int64_t bytes, long files, const std::string& path, long long total, ReportLines* lines) {
+    char size[32];
+    human(bytes, size);
+    r.out.push_back(fmt("%10s %8ld  %s", size, files, path.c_str()));
+    if (lines) lines->add(path, total > 0 ? static_cast<double>(bytes) / total : 0.0);
+}
+
+void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
+           ReportLines* lines) {
+    table_head(r, path, total, files, ndirs, lines);
     if (ndirs == 0 || top <= 0) return;
     int shown = 0;
     for (size_t i = 0; i < ndirs && shown < top; ++i) {
         if (dirs[i].bytes < min_size) continue;
-        human(dirs[i].bytes, size);
-        r.out.push_back(fmt("%10s %8ld  %s", size, dirs[i].files, dirs[i].path));
-        if (lines) lines->add(dirs[i].path, total > 0 ? static_cast<double>(dirs[i].bytes) / total : 0.0);
+        table_row(r, dirs[i].bytes, dirs[i].files, dirs[i].path, total, lines);
         ++shown;
     }
 }
@@ -162,23 +175,9 @@ void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::str
     }
     const long long total = opened.empty() ? 0 : t.nodes[node].bytes;
     const long files = opened.empty() ? 0 : t.nodes[node].files;
-    char size[32];
-    human(total, size);
-    r.out.push_back(fmt("scanned %s: %lld bytes (%s) in %ld files, %zu dirs", path.c_str(), total, size, files,
-                        opened.size()));
-    r.out.push_back(fmt("%10s %8s  %s", "SIZE", "FILES", "DIRECTORY"));
-    if (lines) {
-        lines->add(std::string(), 0.0);
-        lines->add(std::string(), 0.0);
-    }
+    table_head(r, path, total, files, opened.size(), lines);
     if (opened.empty() || o.top <= 0) return;
-    auto path_of = [&](uint32_t i) {
-        std::vector<uint32_t> up;
-        for (; i != node; i = t.nodes[i].parent) up.push_back(i);
-        std::string p = path;
-        for (size_t k = up.size(); k-- > 0;) p += "/" + t.nodes[up[k]].name;
-        return p;
-    };
+    auto path_of = [&](uint32_t i) { return scan_tree_path(t, i, node, path); };
     std::vector<uint32_t> rows;
     for (uint32_t i : opened)
         if (t.nodes[i].bytes >= o.min_size) rows.push_back(i);
@@ -189,13 +188,8 @@ void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::str
                           const int64_t x = t.nodes[a].bytes, y = t.nodes[b].bytes;
                           return x != y ? x > y : path_of(a) < path_of(b);
                       });
-    for (size_t k = 0; k < shown; ++k) {
-        const ScanNode& n = t.nodes[rows[k]];
-        const std::string p = path_of(rows[k]);
-        human(n.bytes, size);
-        r.out.push_back(fmt("%10s %8ld  %s", size, n.files, p.c_str()));
-        if (lines) lines->add(p, total > 0 ? static_cast<double>(n.bytes) / total : 0.0);
-    }
+    for (size_t k = 0; k < shown; ++k)
+        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines);
 }
 
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,

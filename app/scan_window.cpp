@@ -267,10 +267,7 @@ void install_actions() {
         if (item == 0) copy_current_directory(g_last_time);
         if (item == 1) open_current_directory();
     };
-    g_view->on_context = [](int, int x, int y) {
-        XWindowAttributes wa;
-        if (XGetWindowAttributes(g_display, g_window, &wa)) g_menu->popup(x, y, wa.width, wa.height);
-    };
+    g_view->on_context = [](int, int x, int y) { g_menu->popup(x, y, g_width, g_height); };
 }
 
 int row_of(const void* global) {

@@ -6,6 +6,7 @@
 
 #include "app/file_manager.h"
 #include "archive/child_process.h"
+#include "archive/path_text.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ Atom ended_atom(Display* d) { return XInternAtom(d, "HOARDIX_OPENER_ENDED", Fals
 
 void opener_start(Display* display, Window window, const std::string& dir) {
     // An opener takes a leading "-" for an option of its own.
-    std::string arg = !dir.empty() && dir[0] == '-' ? "./" + dir : dir;
+    std::string arg = kelvowrap::operand_path(dir);
     const Atom ended = ended_atom(display);
     std::thread([display, window, ended, arg] {
         int status = kelvowrap::run_argv({file_manager_program(), arg});

@@ -34,7 +34,6 @@ void listing_reset(DirListing& out) {
     // Cleared, not replaced: what was not handed on keeps its room for the next directory.
     DirRecords& r = out.rec;
     r.shared.clear();
-    r.singles.clear();
     r.entries.clear();
     r.names.clear();
     r.own_asize = r.own_dsize = 0;
@@ -44,10 +43,10 @@ bool listing_excludes(DirListing& out, const char* name) {
     const ExcludePatterns& p = out.mode->excludes;
     bool hit = excluded_name(p, name);
     if (!hit && !p.by_path.empty()) {
-        std::string full = out.path;
-        full += '/';
-        full += name;
-        hit = excluded_path(p, full.c_str());
+        out.entry_path.assign(out.path);
+        out.entry_path += '/';
+        out.entry_path += name;
+        hit = excluded_path(p, out.entry_path.c_str());
     }
     if (hit && out.mode->keep_entries) note(out, name, EntryKind::excluded_pattern, nullptr);
     return hit;

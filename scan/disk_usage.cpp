@@ -2,6 +2,7 @@
 
 #include "base/saturating.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,15 +25,6 @@ void each_in_walk_order(const ScanTree& t, F f) {
     }
 }
 
-std::string path_of(const ScanTree& t, uint32_t i) {
-    std::string p = t.nodes[i].name;
-    while (i != 0) {
-        i = t.nodes[i].parent;
-        p = t.nodes[i].name + "/" + p;
-    }
-    return p;
-}
-
 // A file of one link that a followed link leads to was counted where its own
 // name was read too, unless that directory was not read or left the name out:
 // that meeting becomes one of its directory's singles.
@@ -51,7 +43,7 @@ bool own_meetings(ScanTree& t, const ExcludePatterns* excludes) {
         if (at == read_at.end() || !done.insert(lt->file.id).second) continue;
         if (excludes && excluded_name(*excludes, lt->name.c_str())) continue;
         if (excludes && !excludes->by_path.empty() &&
-            excluded_path(*excludes, (path_of(t, at->second) + "/" + lt->name).c_str()))
+            excluded_path(*excludes, (scan_tree_path(t, at->second, 0, t.nodes[0].name) + "/" + lt->name).c_str()))
             continue;
         own.emplace_back(lt->dir, lt->file);
     }
@@ -62,11 +54,9 @@ bool own_meetings(ScanTree& t, const ExcludePatterns* excludes) {
 }  // namespace
 
 void count_first_file_meetings(ScanTree& t, const ExcludePatterns* excludes) {
-    if (t.records.empty()) return;
-    std::unordered_set<DirId, DirIdHash> linked;
-    for (const auto& r : t.records)
-        for (const FileMeeting& m : r.second.shared) linked.insert(m.id);
-    if (linked.empty()) return;
+    // Link targets are recorded with a shared meeting: without one, nothing to settle.
+    if (std::none_of(t.records.begin(), t.records.end(), [](const auto& r) { return !r.second.shared.empty(); }))
+        return;
     bool any_singles = own_meetings(t, excludes);
     std::unordered_set<DirId, DirIdHash> seen;
     each_in_walk_order(t, [&](uint32_t i) {

@@ -16,7 +16,6 @@ struct EntryRecord {
     uint32_t name_at = 0, name_len = 0;  // in DirRecords::names
     EntryKind kind = EntryKind::file;
     bool via_link = false;  // reached through a symbolic link that was followed
-    bool read_error = false;
     bool may_repeat = false;  // the platform cannot tell a link to it from the file itself
     uint32_t nlink = 1;
     int64_t asize = 0;  // the length
@@ -49,8 +48,6 @@ struct DirRecords {
     std::vector<EntryRecord> entries;  // an export's: every entry, in reading order
     std::string names;
     int64_t own_asize = 0, own_dsize = 0;  // the directory itself, for the export's root
-
-    std::string name(const EntryRecord& e) const { return names.substr(e.name_at, e.name_len); }
 };
 
 using RecordTable = std::unordered_map<DirId, DirRecords, DirIdHash>;

@@ -31,6 +31,14 @@ int64_t scan_tree_find(const ScanTree& t, const std::string& path) {
     }
 }
 
+std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path) {
+    std::vector<uint32_t> up;
+    for (; i != top; i = t.nodes[i].parent) up.push_back(i);
+    std::string p = top_path;
+    for (size_t k = up.size(); k-- > 0;) p += "/" + t.nodes[up[k]].name;
+    return p;
+}
+
 void scan_tree_graft(ScanTree& t, uint32_t at, ScanTree sub) {
     const int64_t bytes = sub.nodes[0].bytes - t.nodes[at].bytes;
     const long files = sub.nodes[0].files - t.nodes[at].files;

@@ -42,6 +42,8 @@ void scan_tree_totals(ScanTree& t);
 // given it and every node below as its parent's path, "/" and its name (the
 // report's own spelling); -1 when path names no node of t.
 int64_t scan_tree_find(const ScanTree& t, const std::string& path);
+// The other way round: the path of node i below top, top being named top_path.
+std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path);
 
 // Puts sub, a totalled scan of the directory at node `at` of the totalled t,
 // in the place of that node's subtree; the totals above it follow. The node

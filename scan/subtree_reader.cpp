@@ -128,7 +128,7 @@ void SubtreeReader::leave() {
 
 void SubtreeReader::keep_records(const DirId& id) {
     DirRecords& r = listing_.rec;
-    if (r.shared.empty() && r.singles.empty() && !shared_.mode->keep_entries) return;
+    if (r.shared.empty() && !shared_.mode->keep_entries) return;
     records_.emplace_back(id, std::move(r));
 }
 
