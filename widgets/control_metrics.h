@@ -35,9 +35,6 @@ SStyle with_face(const SStyle& style, Display* dpy, int screen, Srgb bg);
 // The style with its outline colour (and pixel) and width replaced; marked valid.
 SStyle with_outline(const SStyle& style, Display* dpy, int screen, Srgb border, int width);
 
-// The bytes the text fields accept from the keyboard: printable ASCII.
-inline bool typable(char c) { return c >= 0x20 && c <= 0x7e; }
-
 // Draws a UTF-8 text with the style's font and text colour at (x, baseline);
 // nothing without a font or for an empty text.
 void draw_text(Display* dpy, Drawable d, GC gc, const SStyle& style, int x, int baseline, const std::string& text);

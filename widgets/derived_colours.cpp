@@ -9,11 +9,6 @@
 
 namespace xf {
 
-Srgb mix(Srgb a, Srgb b, double t) {
-    auto one = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
-    return Srgb{one(a.r, b.r), one(a.g, b.g), one(a.b, b.b)};
-}
-
 static double luminance(Srgb c) {
     auto lin = [](int v) {
         double s = std::min(std::max(v, 0), 255) / 255.0;

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "framework/srgb.h"
+#include "widgets/rounded_geometry.h"  // mix
 
 namespace xf {
 
-// a + (b - a) * t per channel, rounded to nearest, halves away from zero.
-Srgb mix(Srgb a, Srgb b, double t);
 
 // WCAG contrast ratio of two colours, 1..21.
 double contrast_ratio(Srgb a, Srgb b);

@@ -93,14 +93,14 @@ int text_width_cached(XFontStruct* font, const std::string& text) {
     if (!font) return utf8_width(nullptr, text);
     if (caches_bypassed()) return utf8_width(font, text);
     std::string key = std::to_string(font->fid);
+    // A key too long to keep is cheaper measured again than copied, hashed and stored.
+    if (key.size() + 1 + text.size() > kTextWidthCacheBytes / 64) return utf8_width(font, text);
     key.push_back('\0');
     key += text;
     TextWidthCache& cache = text_width_cache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     int w = utf8_width(font, text);
-    // A key too long to keep is cheaper measured again than hashed and stored.
-    if (key.size() > kTextWidthCacheBytes / 64) return w;
     if (cache.empty()) g_width_key_bytes = 0;
     if (cache.size() > kTextWidthCacheBound || g_width_key_bytes + key.size() > kTextWidthCacheBytes) {
         cache.clear();

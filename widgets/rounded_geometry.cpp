@@ -35,16 +35,13 @@ bool rounded_contains(int px, int py, int x0, int y0, int x1, int y1, int radius
     return dx * dx + dy * dy <= static_cast<long>(l) * l;
 }
 
-static int mix_channel(int from, int to, double k) {
-    return static_cast<int>(std::lround(from + (to - from) * k));
+Srgb mix(Srgb a, Srgb b, double t) {
+    auto one = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return Srgb{one(a.r, b.r), one(a.g, b.g), one(a.b, b.b)};
 }
 
-Srgb lighten(Srgb c, double k) {
-    return Srgb{mix_channel(c.r, 255, k), mix_channel(c.g, 255, k), mix_channel(c.b, 255, k)};
-}
+Srgb lighten(Srgb c, double k) { return mix(c, Srgb{255, 255, 255}, k); }
 
-Srgb darken(Srgb c, double k) {
-    return Srgb{mix_channel(c.r, 0, k), mix_channel(c.g, 0, k), mix_channel(c.b, 0, k)};
-}
+Srgb darken(Srgb c, double k) { return mix(c, Srgb{0, 0, 0}, k); }
 
 }  // namespace xf

@@ -17,7 +17,9 @@ int radius_for(int w, int h, int font_height);
 // corners cut to the given radius; corners count only with the polished look.
 bool rounded_contains(int px, int py, int x0, int y0, int x1, int y1, int radius);
 
-// Per-channel mixes toward white and toward black, rounded half away from zero.
+// a + (b - a) * t per channel, rounded to nearest, halves away from zero.
+Srgb mix(Srgb a, Srgb b, double t);
+// Mixes toward white and toward black.
 Srgb lighten(Srgb c, double k);
 Srgb darken(Srgb c, double k);
 

@@ -137,8 +137,10 @@ void GtkTextView::build_lines(Rows& rows) { rows = layout().rows; }
 
 // The row of the cursor; a cursor on the boundary of two wrapped rows
 // belongs to the upper one, one past the text to the last row.
-int GtkTextView::cursor_row() const {
-    const Rows& rows = layout().rows;
+int GtkTextView::cursor_row() const { return cursor_row(layout()); }
+
+int GtkTextView::cursor_row(const Layout& l) const {
+    const Rows& rows = l.rows;
     auto after = std::upper_bound(rows.begin(), rows.end(), cursor,
                                   [](int c, const std::pair<int, int>& r) { return c < r.first; });
     int r = std::max(0, static_cast<int>(after - rows.begin()) - 1);
@@ -146,7 +148,10 @@ int GtkTextView::cursor_row() const {
     return r;
 }
 
-int GtkTextView::current_line() const { return layout().row_line[static_cast<size_t>(cursor_row())]; }
+int GtkTextView::current_line() const {
+    const Layout& l = layout();
+    return l.row_line[static_cast<size_t>(cursor_row(l))];
+}
 
 int GtkTextView::line_count() const { return static_cast<int>(layout().line_first.size()); }
 
@@ -366,7 +371,7 @@ static void fill(Display* dpy, Drawable d, GC gc, int screen, Srgb c, int x, int
 // The current line's band and the bars, behind the text of the rows shown.
 void GtkTextView::draw_line_marks(const Layout& l, int p, int n, int lh) {
     const int inner = (x1 - x0) - 2 * p;
-    const int current = !editable && focused ? current_line() : -1;
+    const int current = !editable && focused ? l.row_line[static_cast<size_t>(cursor_row(l))] : -1;
     const Srgb bar = bar_color();
     for (int i = 0; i < n && top_row + i < static_cast<int>(l.rows.size()); ++i) {
         if (top_row + i < 0) continue;
@@ -418,7 +423,7 @@ void GtkTextView::draw() {
     }
     draw_indicator(l, p, n, lh);
     if (focused && enabled) {
-        int r = cursor_row(), d = r - top_row;
+        int r = cursor_row(l), d = r - top_row;
         if (d >= 0 && d < n) {
             const auto& row = rows[static_cast<size_t>(r)];
             // A cursor left beyond a text assigned from outside stays at its row's end.

@@ -106,6 +106,7 @@ private:
     const Layout& layout() const;
     void lay_out(Layout& l, XFontStruct* font, int width) const;
     int cursor_row() const;
+    int cursor_row(const Layout& l) const;
     int max_top_row() const;
     bool scroll_by(int rows);
     bool move_line(bool down);
