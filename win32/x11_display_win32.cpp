@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/utf16_win32.h"
 
@@ -17,19 +18,8 @@ std::vector<std::unique_ptr<DrawableImpl>> g_drawables;
 std::vector<std::unique_ptr<_XGC>> g_gcs;
 std::map<Font, FontImpl> g_fonts;
 Font g_next_font = 1;
-std::map<std::string, Atom> g_atoms;
-std::map<Atom, std::string> g_atom_names;
-Atom g_next_atom = 100;
-unsigned long g_serial = 0;
-std::unordered_map<uint32_t, std::string> g_key_text;
-std::map<int, HANDLE> g_children;
-
-std::map<Atom, Window> g_selection_owners;
-Window g_clipboard_requestor = 0;
 
 namespace {
-
-XErrorHandler g_error_handler = nullptr;
 
 // X's predefined atoms, by value from 1.
 const char* const kPredefinedAtoms[] = {
@@ -45,7 +35,35 @@ const char* const kPredefinedAtoms[] = {
     "FAMILY_NAME", "FULL_NAME", "CAP_HEIGHT", "WM_CLASS", "WM_TRANSIENT_FOR",
 };
 
-const Atom kPredefinedCount = sizeof kPredefinedAtoms / sizeof kPredefinedAtoms[0];
+std::map<std::string, Atom> predefined_by_name() {
+    std::map<std::string, Atom> m;
+    for (Atom a = 1; a <= std::size(kPredefinedAtoms); ++a) m[kPredefinedAtoms[a - 1]] = a;
+    return m;
+}
+
+std::map<Atom, std::string> predefined_by_value() {
+    std::map<Atom, std::string> m;
+    for (Atom a = 1; a <= std::size(kPredefinedAtoms); ++a) m[a] = kPredefinedAtoms[a - 1];
+    return m;
+}
+
+}  // namespace
+
+// The predefined atoms are there from the start, as on a server.
+std::map<std::string, Atom> g_atoms = predefined_by_name();
+std::map<Atom, std::string> g_atom_names = predefined_by_value();
+Atom g_next_atom = 100;
+unsigned long g_serial = 0;
+std::unordered_map<uint32_t, std::string> g_key_text;
+std::map<int, HANDLE> g_children;
+
+std::map<Atom, Window> g_selection_owners;
+Window g_clipboard_requestor = 0;
+
+namespace {
+
+XErrorHandler g_error_handler = nullptr;
+
 
 }  // namespace
 
@@ -140,12 +158,8 @@ Atom intern_atom(const char* name, bool only_if_exists) {
     std::string key = name ? name : "";
     auto it = g_atoms.find(key);
     if (it != g_atoms.end()) return it->second;
-    if (!name) return 0;  // a null name cannot create an atom
-    Atom a = 0;
-    for (Atom i = 0; i < kPredefinedCount && !a; ++i)
-        if (key == kPredefinedAtoms[i]) a = i + 1;
-    if (!a && only_if_exists) return 0;
-    if (!a) a = g_next_atom++;
+    if (only_if_exists || !name) return 0;  // a null name cannot create an atom
+    Atom a = g_next_atom++;
     g_atoms[key] = a;
     g_atom_names[a] = key;
     return a;
@@ -501,13 +515,8 @@ Atom XInternAtom(Display*, const char* name, Bool only_if_exists) {
 char* XGetAtomName(Display*, Atom atom) {
     Lock lock(g_mu);
     auto it = g_atom_names.find(atom);
-    std::string name;
-    if (it != g_atom_names.end())
-        name = it->second;
-    else if (atom >= 1 && atom <= kPredefinedCount)
-        name = kPredefinedAtoms[atom - 1];
-    else
-        return nullptr;
+    if (it == g_atom_names.end()) return nullptr;
+    const std::string& name = it->second;
     char* copy = static_cast<char*>(std::malloc(name.size() + 1));
     if (copy) std::memcpy(copy, name.c_str(), name.size() + 1);
     return copy;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/utf16_win32.h"
+
+namespace {
+
 unsigned state_mask() {
     unsigned s = 0;
     if (GetKeyState(VK_SHIFT) & 0x8000) s |= ShiftMask;
@@ -16,8 +20,6 @@ unsigned state_mask() {
     if (GetKeyState(VK_RBUTTON) & 0x8000) s |= Button3Mask;
     return s;
 }
-
-namespace {
 
 // The mask bit an event type answers to in XCheckMaskEvent; 0 for none.
 long mask_of_type(int type) {
@@ -152,12 +154,11 @@ void queue_char(HWND hwnd, Window id, WPARAM wparam) {
     if (pair && !units[0]) return;  // half a character
     uint32_t cp = pair ? 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xd800) << 10) + (c - 0xdc00) : c;
     if (cp < 0x80) return;  // ASCII came with its key press
-    char utf8[8] = {};
-    int len = WideCharToMultiByte(CP_UTF8, 0, pair ? units : units + 1, pair ? 2 : 1, utf8, sizeof utf8, nullptr, nullptr);
+    std::string utf8;
+    wide_to_utf8(pair ? units : units + 1, pair ? 2 : 1, utf8);
     unsigned state = state_mask();
     if ((state & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask)) state &= ~(ControlMask | Mod1Mask);
-    queue_key_event(hwnd, id, true, 0, state, std::string(utf8, static_cast<size_t>(std::max(len, 0))),
-                    keysym_for_char(cp));
+    queue_key_event(hwnd, id, true, 0, state, utf8, keysym_for_char(cp));
 }
 
 // MotionNotify, ButtonPress and ButtonRelease share their fields.

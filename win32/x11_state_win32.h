@@ -145,9 +145,6 @@ void record_key(unsigned long serial, bool press, const std::string& text, KeySy
 // The keysym of a typed character beyond ASCII.
 KeySym keysym_for_char(uint32_t code_point);
 
-// The X modifier and button state from the thread's key state.
-unsigned state_mask();
-
 // Selections (x11_selections_win32.cpp): the window the emulation asks for
 // CLIPBOARD text on (an answer sent there needs no event), and the owner's
 // loss of the Windows clipboard to another program.
