@@ -23,7 +23,7 @@
 
 namespace {
 
-const int kCardsPerFrame = 9;
+const int kCardsPerFrame = 14;
 
 struct Scene {
     Display* dpy;
@@ -39,8 +39,8 @@ void paint_frame(Scene& s) {
         xf::draw_rounded_outline(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
     }
     XSetForeground(s.dpy, s.gc, s.style.bg_pixel);
-    xf::draw_shell(s.dpy, s.win, s.gc, s.style, Srgb{255, 255, 255}, true, 0.0, kBenchBox.x0, kBenchBox.y0,
-                   kBenchBox.x1, kBenchBox.y1, true);
+    for (const BenchRect& r : kBenchBoxes)
+        xf::draw_shell(s.dpy, s.win, s.gc, s.style, Srgb{255, 255, 255}, true, 0.0, r.x0, r.y0, r.x1, r.y1, true);
     for (const BenchRect& r : kBenchButtons)
         xf::draw_polished_control(s.dpy, s.win, s.gc, s.style, r.x0, r.y0, r.x1, r.y1);
     XSync(s.dpy, False);
@@ -66,7 +66,7 @@ bool open_scene(const XvfbServer& server, Scene& s) {
     s.dpy = XOpenDisplay(server.name().c_str());
     if (!s.dpy) return false;
     int scr = DefaultScreen(s.dpy);
-    s.win = XCreateSimpleWindow(s.dpy, RootWindow(s.dpy, scr), 0, 0, 760, 560, 0, BlackPixel(s.dpy, scr),
+    s.win = XCreateSimpleWindow(s.dpy, RootWindow(s.dpy, scr), 0, 0, kBenchWidth, kBenchHeight, 0, BlackPixel(s.dpy, scr),
                                 xf::alloc_color_cached(s.dpy, scr, 13, 17, 23));
     XSelectInput(s.dpy, s.win, ExposureMask);
     XMapWindow(s.dpy, s.win);

@@ -9,10 +9,12 @@ struct BenchRect {
     int x0, y0, x1, y1;
 };
 
-// The faces of the scan window: four entries and the view, three buttons, the check box.
-extern const BenchRect kBenchEntries[5];
-extern const BenchRect kBenchButtons[3];
-extern const BenchRect kBenchBox;
+// The faces of the scan window, in a window of its size: five entries and
+// the view, four buttons, the boxes of the four check buttons.
+constexpr int kBenchWidth = 760, kBenchHeight = 600;
+extern const BenchRect kBenchEntries[6];
+extern const BenchRect kBenchButtons[4];
+extern const BenchRect kBenchBoxes[4];
 
 // Clears the window and reads back and writes every card's area (its shadow
 // margin included); ends with XSync.

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int scr = DefaultScreen(dpy);
-    Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, scr), 0, 0, 760, 560, 0, BlackPixel(dpy, scr),
+    // The scan window's size, which the read-back floor's areas need.
+    Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, scr), 0, 0, kBenchWidth, kBenchHeight, 0, BlackPixel(dpy, scr),
                                      WhitePixel(dpy, scr));
     XSelectInput(dpy, win, ExposureMask);
     XMapWindow(dpy, win);
@@ -142,11 +143,10 @@ int main(int argc, char** argv) {
     size_t cache_bytes = xf::text_width_cache_bytes();
     XFontStruct* font = styles.resolve("").font;
     const std::string two_thousand = chars.substr(0, 2000);
-    int prefix_step = 0;
     double prefixes_ms = median_ms(3, [&] {
         // What one repaint measured before: every prefix, each a new cache key.
-        std::string t = two_thousand + std::to_string(++prefix_step);
-        for (size_t i = 0; i <= t.size(); ++i) xf::text_width_cached(font, t.substr(0, i));
+        xf::text_width_cache().clear();
+        for (size_t i = 0; i <= two_thousand.size(); ++i) xf::text_width_cached(font, two_thousand.substr(0, i));
     });
 
     std::printf("view, %d lines with bars:\n", lines);

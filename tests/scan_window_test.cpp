@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -692,13 +693,19 @@ TEST_F(ScanWindowE2E, AWindowTooLargeForTheServersMemoryIsDrawnWithoutTheRetaine
         GTEST_SKIP() << "the server backs a 7680x4320 pixmap even with its address space limited";
     }
 
-    Display* saved = dpy;
-    dpy = small;  // the fixture's helpers look at this server now
-    app.reset(new WindowApp(HOARDIX_BIN, {"--geometry", "7680x4320"}, {{"DISPLAY", server.name()}}, tree.root()));
-    win = app->find_window(dpy, kTitle);
-    ASSERT_NE(win, 0u);
-    Window child;
-    XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &ox, &oy, &child);
+    // The fixture's helpers look at this server now; the program and the
+    // fixture's display go back before small is closed, on every way out.
+    struct Restore {
+        std::function<void()> back;
+        ~Restore() { back(); }
+    } restore{[this, saved = dpy] {
+        app.reset();
+        win = 0;
+        dpy = saved;
+    }};
+    dpy = small;
+    start({"--geometry", "7680x4320"}, {{"DISPLAY", server.name()}}, false);
+    if (HasFatalFailure()) return;
     // The summary line sits at the bottom, off the screen: the status line shows the frame.
     ASSERT_TRUE(eventually([&] { return !uniform(grab(kStatus)); })) << app->err();
     const Box top{0, 0, 760, 560};
@@ -713,8 +720,6 @@ TEST_F(ScanWindowE2E, AWindowTooLargeForTheServersMemoryIsDrawnWithoutTheRetaine
     EXPECT_TRUE(eventually([&] { return grab(top) == before; }));
     app->close_window(dpy, win);
     EXPECT_EQ(app->wait_exit(), 0) << app->err();
-    win = 0;
-    dpy = saved;
 }
 
 TEST_F(ScanWindowE2E, AnEmptyDepthWithTheTreeOnMeansTwo) {
