@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build="$top/build/release"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOARDIX_TESTS=OFF >/dev/null
+cmake -S "$top" --preset release >/dev/null
 cmake --build "$build" >/dev/null
 tree=${BENCH_TREE:-$top/build/bench-tree}
 [ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"

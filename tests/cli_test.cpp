@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_reports.h"
 #include "tests/support/expected_usage.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_name.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
-
-// Every place a case writes "@" stands for the scanned tree's root.
-std::string at_root(std::string s, const std::string& root) {
-    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + root.size()))
-        s.replace(at, 1, root);
-    return s;
-}
 
 // No display and no theme from the environment unless a case asks for one.
 ProcOptions console_env() {

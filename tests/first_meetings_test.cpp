@@ -15,26 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_reports.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
-
-// The table (every row) and the tree (every level) of root, on one thread,
-// on three and on all; each must print exactly what is expected.
-void expect_reports(const std::string& root, const std::string& table, const std::string& tree) {
-    for (const char* threads : {"1", "3", "0"}) {
-        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
-        ProcOutput p = run_hoardix({"--logic", "run", root, "-n", "1000"}, threads_env(threads));
-        EXPECT_EQ(p.out, table);
-        EXPECT_EQ(p.err, "");
-        EXPECT_EQ(p.status, 0);
-        p = run_hoardix({"--logic", "run", root, "--tree", "--depth", "100"}, threads_env(threads));
-        EXPECT_EQ(p.out, tree);
-        EXPECT_EQ(p.status, 0);
-    }
-}
 
 std::string summary(const std::string& root, long bytes, long files, long ndirs) {
     return "scanned " + root + ": " + std::to_string(bytes) + " bytes (" + std::to_string(bytes) + "B) in " +
@@ -70,7 +56,7 @@ TEST(FirstMeetings, SiblingsLinkingIntoEachOther) {
     std::string tree = "30B  " + R + " (2 files)\n" + line(1, 30, first) +
                        line(2, 20, x_first ? other : own) + line(2, 10, x_first ? own : other) + line(1, 0, second);
     tree += line(2, 0, "in") + line(2, 0, x_first ? "to_x" : "to_y");
-    expect_reports(R, table, tree);
+    expect_reports(R, {}, table, tree);
 }
 
 TEST(FirstMeetings, LinkIntoADeeperLevel) {
@@ -91,7 +77,7 @@ TEST(FirstMeetings, LinkIntoADeeperLevel) {
         tree = "101B  " + R + " (2 files)\n" + line(1, 101, "q") + line(2, 100, "short") + line(1, 0, "p") +
                line(2, 0, "deep") + line(3, 0, "er");
     }
-    expect_reports(R, table, tree);
+    expect_reports(R, {}, table, tree);
 }
 
 TEST(FirstMeetings, LinkToAnAncestor) {
@@ -102,7 +88,7 @@ TEST(FirstMeetings, LinkToAnAncestor) {
     const std::string R = t.root();
     std::string table = summary(R, 12, 2, 3) + row(12, 2, R) + row(7, 1, R + "/b") + row(5, 1, R + "/a");
     std::string tree = "12B  " + R + " (2 files)\n" + line(1, 7, "b") + line(1, 5, "a") + line(2, 0, "up");
-    expect_reports(R, table, tree);
+    expect_reports(R, {}, table, tree);
 }
 
 // 22 directories, each with two ways to the next: followed along every path
@@ -127,7 +113,7 @@ TEST(FirstMeetings, LadderOfTwoLinksPerLevelEndsWithEachDirectoryOnce) {
         tree += line(k + 1, kLevels - k, win);
         losers = line(k + 1, 0, win == "n" ? "l" : "n") + losers;
     }
-    expect_reports(R, table, tree + losers);
+    expect_reports(R, {}, table, tree + losers);
 }
 
 // Two directories of 120.6K each, made in the other order than their names,
@@ -142,7 +128,7 @@ TEST(FirstMeetings, EqualSizesInByteOrderOfTheirNames) {
                         "    361.8K        3  " + R + "\n" + "    120.6K        1  " + R + "/Z\n" + "    120.6K        1  " + R +
                         "/Z/in\n" + "    120.6K        1  " + R + "/a\n" + "    120.6K        1  " + R + "/b\n";
     std::string tree = "361.8K  " + R + " (3 files)\n  120.6K  Z/\n    120.6K  in/\n  120.6K  a/\n  120.6K  b/\n";
-    expect_reports(R, table, tree);
+    expect_reports(R, {}, table, tree);
 }
 
 #ifdef __linux__
@@ -160,7 +146,8 @@ TEST(FirstMeetings, KernelFileSystemsBelowTheRootAreNotEntered) {
     t.symlink("proc", "/proc");
     t.symlink("sys", "/sys");
     const std::string R = t.root();
-    expect_reports(R, summary(R, 3, 1, 1) + row(3, 1, R), "3B  " + R + " (1 files)\n" + line(1, 0, "proc") + line(1, 0, "sys"));
+    expect_reports(R, {}, summary(R, 3, 1, 1) + row(3, 1, R),
+                   "3B  " + R + " (1 files)\n" + line(1, 0, "proc") + line(1, 0, "sys"));
 }
 
 // A root on such a file system is scanned, its subdirectories on the same one too.

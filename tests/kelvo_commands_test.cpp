@@ -14,6 +14,7 @@
 
 #include "tests/kelvo_bytes.h"
 #include "tests/kelvo_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -424,10 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::string> parts_beside(const std::string& dir, const std::string& out) {
     std::vector<std::string> found;
     const std::string prefix = "." + out + ".part-";
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        std::string name = e.path().filename().string();
+    for (const std::string& name : names_in(dir))
         if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
-    }
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/ql_png.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/png_decode.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
@@ -159,13 +160,6 @@ TEST_F(PngWriter, FullDiskIsAFailure) {
 // ---- Compressed files, and how a file is put in place ----
 
 // The names in a directory, sorted.
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A window-like picture: a flat background, a few panels and lines of "text".
 Bytes window_like(int w, int h) {
     Bytes rgb;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/sampler_probe_pattern.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/live_proc.h"
 #include "tests/support/png_decode.h"
 #include "tests/support/proc.h"
@@ -458,13 +459,6 @@ std::vector<std::pair<std::string, std::string>> with_fault(std::vector<std::pai
                        {"HOARDIX_FAULT_PATH", part},
                        {"HOARDIX_FAULT_AT", at}});
     return e;
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A file system that tells of a lost write only at fsync or at close (NFS

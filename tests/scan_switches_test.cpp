@@ -9,7 +9,6 @@
 
 #include "base/long_path_win32.h"
 #else
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -20,43 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_reports.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
+#ifndef _WIN32
+#include "tests/support/small_tmpfs.h"
+#endif
 #include "tests/support/temp_tree.h"
 
 namespace {
-
-// Every "@" stands for the tree's root.
-std::string at_root(std::string s, const std::string& root) {
-    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + root.size())) s.replace(at, 1, root);
-    return s;
-}
-
-std::vector<std::string> with_root(const std::vector<std::string>& args, const std::string& root) {
-    std::vector<std::string> out;
-    for (const std::string& a : args) out.push_back(at_root(a, root));
-    return out;
-}
-
-// The table (all rows) and the tree (all levels) under the given switches.
-void expect_reports(const std::string& root, const std::vector<std::string>& switches, const std::string& table,
-                    const std::string& tree) {
-    for (const char* threads : {"1", "3", "0"}) {
-        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
-        std::vector<std::string> args{"--logic", "run", root, "-n", "1000"};
-        std::vector<std::string> sw = with_root(switches, root);
-        args.insert(args.end(), sw.begin(), sw.end());
-        ProcOutput p = run_hoardix(args, threads_env(threads));
-        EXPECT_EQ(p.out, at_root(table, root));
-        EXPECT_EQ(p.err, "");
-        EXPECT_EQ(p.status, 0);
-        args.insert(args.end(), {"--tree", "--depth", "100"});
-        p = run_hoardix(args, threads_env(threads));
-        EXPECT_EQ(p.out, at_root(tree, root));
-        EXPECT_EQ(p.status, 0);
-    }
-}
 
 const char* const kHeader = "      SIZE    FILES  DIRECTORY\n";
 
@@ -313,24 +285,25 @@ protected:
         mounted_ = true;
 #else
         t_.dir("mnt");
-        if (mount("hoardix-test", t_.path("mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        mounted_ = true;
+        std::string why;
+        if (!fs_.mount(t_.path("mnt"), 1 << 20, why)) GTEST_SKIP() << why;
 #endif
         t_.file("mnt/y", 4096);
     }
+#ifdef _WIN32
     void TearDown() override {
         if (!mounted_) return;
-#ifdef _WIN32
         DeleteFileW(extended_path(other_ + "\\y").c_str());
         RemoveDirectoryW(extended_path(other_).c_str());
-#else
-        umount(t_.path("mnt").c_str());
-#endif
     }
+#endif
     TempTree t_;
+#ifdef _WIN32
     std::string other_;
     bool mounted_ = false;
+#else
+    SmallTmpfs fs_;  // after t_: unmounted before the tree goes
+#endif
 };
 
 TEST_F(MountTree, OneFileSystemLeavesTheMountOut) {
