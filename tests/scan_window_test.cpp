@@ -446,9 +446,14 @@ protected:
     std::string echo;
     Pixels button_idle, view_before;
 
-    void start_slow(const std::vector<std::string>& args = {}) {
+    // The window on a tree with 400 directories under slow, read slowly.
+    void start_on_slow_tree(const std::vector<std::string>& args = {}) {
         for (int i = 0; i < 400; ++i) tree.dir("slow/d" + std::to_string(i));
         start(args, {{"HOARDIX_TEST_DIR_DELAY_MS", "50"}, {"HOARDIX_THREADS", "1"}});
+    }
+    // That window with the example shown and slow typed into Directory.
+    void start_slow(const std::vector<std::string>& args = {}) {
+        start_on_slow_tree(args);
         echo = console_report({"--logic", "mock"});
         ASSERT_TRUE(output_is(echo));
         view_before = view_now();
@@ -924,8 +929,7 @@ TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
 // A box's change scans again; stopped, the report before stays, and the box
 // says again how that report was counted.
 TEST_F(SlowScanE2E, AScanStartedByABoxAndStoppedPutsTheBoxBack) {
-    for (int i = 0; i < 400; ++i) tree.dir("slow/d" + std::to_string(i));
-    start({}, {{"HOARDIX_TEST_DIR_DELAY_MS", "50"}, {"HOARDIX_THREADS", "1"}});
+    start_on_slow_tree();
     type("small");
     key(XK_Return);
     echo = console_report({"--logic", "mock"}) + console_report({"small"});

@@ -21,6 +21,7 @@
 #include "tests/support/png_decode.h"
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/win_clipboard_win32.h"
 
 namespace {
 
@@ -569,28 +570,9 @@ private:
 };
 
 // The Windows clipboard's text, as any program reads it.
-std::string clipboard_text() {
-    std::string text = "(no text)";
-    if (!OpenClipboard(nullptr)) return "(clipboard busy)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const wchar_t* w = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = wide_to_utf8(w);
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
+std::string clipboard_text() { return wide_to_utf8(clipboard_wide_text()); }
 
-void set_clipboard_text(const std::wstring& text) {
-    ASSERT_TRUE(wait_until([] { return OpenClipboard(nullptr) != 0; }));
-    EmptyClipboard();
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    memcpy(GlobalLock(g), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(g);
-    SetClipboardData(CF_UNICODETEXT, g);
-    CloseClipboard();
-}
+void set_clipboard_text(const std::wstring& text) { ASSERT_TRUE(put_clipboard_text(text.c_str())); }
 
 // A window started beside a hand-built tree, with a scan of the tree typed
 // into Directory, and the echo so far. The tree is named from its parent, as

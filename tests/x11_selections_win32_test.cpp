@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 
 #include "base/utf16_win32.h"
+#include "tests/support/win_clipboard_win32.h"
 #include "tests/x11_win32_pixels.h"
 
 namespace {
@@ -59,31 +60,9 @@ protected:
     }
 
     // Puts text on the Windows clipboard as another program would; null empties it.
-    void other_program_copies(const wchar_t* text) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        if (text) {
-            size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-            HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
-            std::memcpy(GlobalLock(mem), text, bytes);
-            GlobalUnlock(mem);
-            SetClipboardData(CF_UNICODETEXT, mem);
-        }
-        CloseClipboard();
-    }
+    void other_program_copies(const wchar_t* text) { ASSERT_TRUE(put_clipboard_text(text)); }
 
-    std::wstring windows_clipboard() {
-        std::wstring text;
-        if (!OpenClipboard(nullptr)) return L"(cannot open)";
-        if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
-            text = static_cast<const wchar_t*>(GlobalLock(mem));
-            GlobalUnlock(mem);
-        } else {
-            text = L"(no text)";
-        }
-        CloseClipboard();
-        return text;
-    }
+    std::wstring windows_clipboard() { return clipboard_wide_text(); }
 };
 
 TEST_F(X11Win32Selection, PredefinedAtomsKeepXsValuesAndNames) {
