@@ -36,7 +36,7 @@ end_session() {
     "$wineserver" -k >/dev/null 2>&1 || true
     "$wineserver" -w >/dev/null 2>&1 || true
     [ -s "$state/xvfb.pid" ] && kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
-    rm -f "$state/xvfb.pid" "$state/xvfb.display" "$state/session.pid"
+    rm -f "$state/xvfb.pid" "$state/xvfb.display" "$state/session.pid" "$state/keeper.fifo"
 }
 
 session_alive() { [ -s "$state/session.pid" ] && kill -0 "$(cat "$state/session.pid")" 2>/dev/null; }
@@ -88,8 +88,8 @@ detached() { setsid "$@" </dev/null >/dev/null 2>&1 8>&- 9>&- & }
 
 # -noreset: by default an X server resets when its last client leaves, and a
 # program connecting at that moment is refused or cut off. Wine's desktop
-# process ends whenever no program uses the display, so that happens between
-# tests; a program whose display goes away ends at once, and with WINEDEBUG=-all
+# process leaves the display whenever no program uses it (the keeper below
+# prevents that, but one killed would not); a program whose display goes away ends at once, and with WINEDEBUG=-all
 # without a word (its buffered output is lost too).
 start_display() {
     local out="$state/xvfb.display"
@@ -110,7 +110,16 @@ start_session() {
     [ -n "${DISPLAY:-}" ] || start_display
     [ -s "$state/xvfb.display" ] && export DISPLAY=":$(cat "$state/xvfb.display")"
     "$wineserver" -p </dev/null >/dev/null 2>&1 8>&- 9>&-  # stays until the session ends
-    "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 8>&- 9>&- || true  # brings up the services
+    # Wine's desktop process ends once no program is left on the desktop, and
+    # the next program that needs it starts it again with that program's own
+    # output handles: a test's output pipe would stay open, and ctest would
+    # wait, until the desktop ended (the first test lasted the whole run). A
+    # console waiting on a pipe no one writes keeps the desktop in use, and
+    # the desktop (with the services) is brought up here with nothing to inherit.
+    rm -f "$state/keeper.fifo"
+    mkfifo "$state/keeper.fifo"
+    setsid "$wine" cmd.exe <>"$state/keeper.fifo" >/dev/null 2>&1 8>&- 9>&- &
+    "$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 8>&- 9>&- || true
     detached "$0" --watch "$state"
     echo $! >"$state/session.pid"
 }

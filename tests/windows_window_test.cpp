@@ -22,16 +22,19 @@
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/win_clipboard_win32.h"
+#include "tests/support/win_pointer_win32.h"
 
 namespace {
 
 const wchar_t* const kTitle = L"hoardix - util_formdeck";
 const std::string kHeader = "timestamp,app,event,root_fs_free_bytes,root_fs_used_bytes";
 const int kWidth = 760, kHeight = 600;
-const int kBound = 60000;  // ms: generous, for a loaded machine
+const int kBound = 30000;  // ms: generous for one step on a loaded machine
 
+// On the clock, not by counting sleeps: a slow predicate must not stretch the bound.
 bool wait_until(const std::function<bool()>& pred, int timeout_ms = kBound) {
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+    while (GetTickCount64() < end) {
         if (pred()) return true;
         Sleep(20);
     }
@@ -509,14 +512,6 @@ INPUT key_input(WORD vk, bool up) {
     return i;
 }
 
-INPUT mouse_input(DWORD flags, int wheel = 0) {
-    INPUT i = {};
-    i.type = INPUT_MOUSE;
-    i.mi.dwFlags = flags;
-    i.mi.mouseData = static_cast<DWORD>(wheel);
-    return i;
-}
-
 // The program's window on top with the keys, as after a click on its frame.
 class RealInput {
 public:
@@ -527,22 +522,28 @@ public:
             return GetForegroundWindow() == h_;
         });
     }
-    void pointer_to(POINT at) {
+    // Where at, in the window, is on the screen.
+    POINT on_screen(POINT at) const {
         ClientToScreen(h_, &at);
-        SetCursorPos(at.x, at.y);
+        return at;
     }
+    // A click lands on whatever window is on top there: ours is brought up first.
     void click(POINT at, int times = 1) {
-        pointer_to(at);
+        ASSERT_TRUE(to_front());
         std::vector<INPUT> in;
         for (int i = 0; i < times; ++i) {
-            in.push_back(mouse_input(MOUSEEVENTF_LEFTDOWN));
-            in.push_back(mouse_input(MOUSEEVENTF_LEFTUP));
+            in.push_back(pointer_input(on_screen(at), MOUSEEVENTF_LEFTDOWN));
+            in.push_back(pointer_input(on_screen(at), MOUSEEVENTF_LEFTUP));
         }
         send(in);
     }
+    void right_click(POINT at) {
+        ASSERT_TRUE(to_front());
+        send({pointer_input(on_screen(at), MOUSEEVENTF_RIGHTDOWN), pointer_input(on_screen(at), MOUSEEVENTF_RIGHTUP)});
+    }
     void wheel(POINT at, int delta) {
-        pointer_to(at);
-        send({mouse_input(MOUSEEVENTF_WHEEL, delta)});
+        ASSERT_TRUE(to_front());
+        send({pointer_input(on_screen(at), MOUSEEVENTF_WHEEL, delta)});
     }
     // Presses the keys in order and lets them go in reverse: a chord.
     // Another test's window may have taken the foreground meanwhile: keys go there.
@@ -621,13 +622,26 @@ protected:
         return crlf_to_lf(p.out);
     }
 
-    // The box once it holds still: a full redraw clears the window first.
+    // The box when two looks 40 ms apart agree and it is not blank (a full
+    // redraw clears the window first); empty otherwise.
+    Pixels steady(const RECT& box) {
+        Pixels p = screen_pixels(h, box);
+        Sleep(40);
+        return !p.empty() && !uniform(p) && screen_pixels(h, box) == p ? p : Pixels();
+    }
+    // Waits, within one bound, for the box to hold still in a state ok accepts.
+    bool box_until(const RECT& box, const std::function<bool(const Pixels&)>& ok) {
+        return wait_until([&] {
+            Pixels p = steady(box);
+            return !p.empty() && ok(p);
+        });
+    }
+    // The box once it holds still.
     Pixels settled(const RECT& box) {
         Pixels p;
-        wait_until([&] {
-            p = screen_pixels(h, box);
-            Sleep(40);
-            return !p.empty() && !uniform(p) && screen_pixels(h, box) == p;
+        box_until(box, [&](const Pixels& now) {
+            p = now;
+            return true;
         });
         return p;
     }
@@ -639,11 +653,11 @@ protected:
     }
     bool view_is(const Pixels& p) {
         input->click(kTopN);
-        return wait_until([&] { return settled(kViewBox) == p; });
+        return box_until(kViewBox, [&](const Pixels& now) { return now == p; });
     }
     bool view_changes_from(const Pixels& p) {
         input->click(kTopN);
-        return wait_until([&] { return settled(kViewBox) != p; });
+        return box_until(kViewBox, [&](const Pixels& now) { return now != p; });
     }
     bool echo_is(const std::string& expected) {
         return wait_until([&] { return app->out() == expected; });
@@ -668,38 +682,38 @@ TEST_F(WindowsExplorerTree, ADoubleClickOrReturnOpensALineAndUpComesBackWithoutT
     const Pixels view_root = view_now(), status_root = settled(kStatusBox);
 
     input->click({300, line_y(4)}, 2);  // café
-    EXPECT_TRUE(view_changes_from(view_root));
-    EXPECT_TRUE(wait_until([&] { return settled(kStatusBox) != status_root; }));  // where the report is
+    ASSERT_TRUE(view_changes_from(view_root));
+    EXPECT_TRUE(box_until(kStatusBox, [&](const Pixels& now) { return now != status_root; }));  // where the report is
     const Pixels view_cafe = view_now();
     EXPECT_EQ(app->out(), echo);  // opened from the tree: not echoed
     // Directory now names café: a scan of it echoes the console's report, and shows what opening showed.
     input->click(kScanButton);
     echo += console_report({cafe});
     ASSERT_TRUE(echo_is(echo)) << app->out() << "--- not ---\n" << echo;
-    EXPECT_TRUE(view_is(view_cafe));
+    ASSERT_TRUE(view_is(view_cafe));
 
     t.file("big/new.bin", 7000);  // the disk changes; the tree in memory does not
     input->click(kUpButton);
-    EXPECT_TRUE(view_is(view_root));
+    ASSERT_TRUE(view_is(view_root));
     input->click({300, line_y(3)});  // big, then Return on the line under the cursor
     input->chord({VK_RETURN});
-    EXPECT_TRUE(view_changes_from(view_root));
+    ASSERT_TRUE(view_changes_from(view_root));
     const Pixels view_big = view_now();
     input->click({300, line_y(2)});
     input->chord({VK_BACK});  // up, from the view
-    EXPECT_TRUE(view_is(view_root));
+    ASSERT_TRUE(view_is(view_root));
     input->chord({VK_MENU, VK_LEFT});  // back to big
-    EXPECT_TRUE(view_is(view_big));
+    ASSERT_TRUE(view_is(view_big));
     input->chord({VK_MENU, VK_UP});
-    EXPECT_TRUE(view_is(view_root));
+    ASSERT_TRUE(view_is(view_root));
     EXPECT_EQ(app->out(), echo);
     // The disk's big, scanned afresh, differs from the tree's.
     input->chord({VK_MENU, VK_LEFT});
-    EXPECT_TRUE(view_is(view_big));
+    ASSERT_TRUE(view_is(view_big));
     input->click(kScanButton);
     echo += console_report({big});
     ASSERT_TRUE(echo_is(echo)) << app->out();
-    EXPECT_TRUE(view_changes_from(view_big));
+    ASSERT_TRUE(view_changes_from(view_big));
 }
 
 // The path of the line under the cursor reaches the Windows clipboard, a name
@@ -712,8 +726,7 @@ TEST_F(WindowsExplorerTree, CtrlCAndTheMenuPutTheLinesPathOnTheClipboard) {
     const std::string cafe = in_root("caf\xc3\xa9");
     EXPECT_TRUE(wait_until([&] { return clipboard_text() == cafe; })) << clipboard_text();
 
-    input->pointer_to({300, line_y(3)});  // big, through the right button's menu: its first item
-    send({mouse_input(MOUSEEVENTF_RIGHTDOWN), mouse_input(MOUSEEVENTF_RIGHTUP)});
+    input->right_click({300, line_y(3)});  // big, through the right button's menu: its first item
     input->chord({VK_DOWN});
     input->chord({VK_RETURN});
     EXPECT_TRUE(wait_until([&] { return clipboard_text() == in_root("big"); })) << clipboard_text();
@@ -731,12 +744,12 @@ TEST_F(WindowsExplorer, TheWheelScrollsALongReportAndBack) {
     ASSERT_TRUE(echo_is(echo)) << app->out();
     const Pixels top = view_now();
     input->wheel({300, 400}, -WHEEL_DELTA);
-    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) != top; }));
+    ASSERT_TRUE(box_until(kViewBox, [&](const Pixels& now) { return now != top; }));
     const Pixels down = settled(kViewBox);
     input->wheel({300, 400}, WHEEL_DELTA);
-    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) == top; }));
+    ASSERT_TRUE(box_until(kViewBox, [&](const Pixels& now) { return now == top; }));
     input->wheel({300, 400}, -WHEEL_DELTA);
-    EXPECT_TRUE(wait_until([&] { return settled(kViewBox) == down; }));
+    EXPECT_TRUE(box_until(kViewBox, [&](const Pixels& now) { return now == down; }));
 }
 
 // The visible top-level windows with their titles.
@@ -783,8 +796,8 @@ TEST_F(WindowsExplorerTree, AboveTheScannedRootUpScansTheParent) {
     start_on_root();
     const Pixels view_root = view_now(), status_root = settled(kStatusBox);
     input->click(kUpButton);
-    EXPECT_TRUE(view_changes_from(view_root));
-    EXPECT_TRUE(wait_until([&] { return settled(kStatusBox) != status_root; }));
+    ASSERT_TRUE(view_changes_from(view_root));
+    EXPECT_TRUE(box_until(kStatusBox, [&](const Pixels& now) { return now != status_root; }));
     EXPECT_EQ(app->out(), echo);  // not echoed
     input->click(kScanButton);
     EXPECT_TRUE(wait_until([&] { return app->out().size() > echo.size(); }));

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/win_pointer_win32.h"
 #include "tests/x11_win32_pixels.h"
 
 namespace {
@@ -471,12 +472,7 @@ TEST_F(X11Win32Events, RealPointerInputArrivesAsMotionAndButtonsOnScreen) {
     XRaiseWindow(dpy, w);
     POINT target = {50, 60};
     ClientToScreen(h, &target);
-    ASSERT_TRUE(SetCursorPos(target.x, target.y));
-    INPUT in[2] = {};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].type = INPUT_MOUSE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT in[2] = {pointer_input(target, MOUSEEVENTF_LEFTDOWN), pointer_input(target, MOUSEEVENTF_LEFTUP)};
     ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
     XEvent press = {}, release = {};
     bool have_press = false, have_release = false;
@@ -623,13 +619,11 @@ TEST_F(X11Win32Input, RealClicksCarryTheirInputTimesAndADoubleClickTwoPressesOnS
     show();
     POINT target = {40, 50};
     ClientToScreen(h, &target);
-    ASSERT_TRUE(SetCursorPos(target.x, target.y));
     const DWORD base = GetTickCount() - 3000;  // far from now: only the input can have given it
     const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
     INPUT in[4] = {};
     for (int i = 0; i < 4; ++i) {
-        in[i].type = INPUT_MOUSE;
-        in[i].mi.dwFlags = flags[i];
+        in[i] = pointer_input(target, flags[i]);
         in[i].mi.time = base + 10 * static_cast<DWORD>(i);
     }
     ASSERT_EQ(SendInput(4, in, sizeof(INPUT)), 4u);
