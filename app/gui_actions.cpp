@@ -242,8 +242,9 @@ void show_result(const Result& r, const std::string& status) {
     g_status_label->label = sanitize_display(status);
 }
 
-void show_mock(const char* status) {
-    Result r = mock_result();
+void show_mock(const char* status) { show_example(status, mock_result()); }
+
+void show_example(const char* status, Result r) {
     std::string summary = r.out.back();
     r.out.pop_back();
     echo(r.out, stdout);

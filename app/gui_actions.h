@@ -34,6 +34,8 @@ void show_result(const Result& r, const std::string& status);
 
 // Runs the example data and shows it with status in the status line.
 void show_mock(const char* status);
+// Shows r, the example data's result, as show_mock does.
+void show_example(const char* status, Result r);
 
 // Prints what was shown since the last frame, once the server has drawn
 // that frame: whoever reads the console then finds the window showing the

@@ -11,13 +11,16 @@
 
 #include "app/app_state.h"
 #include "app/gui_actions.h"
+#include "app/selftest.h"
 #include "app/window_clipboard.h"
 #include "app/window_opener.h"
 #include "base/exit_status.h"
+#include "base/stop_signals.h"
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
 #include "widgets/control_metrics.h"
+#include "widgets/draw_cache.h"
 #include "widgets/painted_area.h"
 #include "widgets/popup_menu.h"
 #include "widgets/utf8_text.h"
@@ -38,7 +41,9 @@ namespace {
 
 // Key press, button press and release, pointer motion, exposure, structure.
 const long kEventMask = 0x2804D;
-const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
+// Named whole up to its charset: Xlib reads the locale files to fill in a
+// name that ends in "-*", which costs the first frame most of a millisecond.
+const char* const kFont = "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1";
 
 Atom g_wm_delete = 0;
 Atom g_wm_ping = 0;
@@ -60,16 +65,9 @@ Srgb palette(int slot) {
 }
 
 unsigned long background_pixel(int scr) {
-    if (g_theme) {
-        Srgb bg = palette(kQlBackground);
-        XColor c;
-        c.red = static_cast<unsigned short>(bg.r * 257);
-        c.green = static_cast<unsigned short>(bg.g * 257);
-        c.blue = static_cast<unsigned short>(bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, DefaultColormap(g_display, scr), &c)) return c.pixel;
-    }
-    return WhitePixel(g_display, scr);
+    if (!g_theme) return WhitePixel(g_display, scr);
+    Srgb bg = palette(kQlBackground);
+    return xf::alloc_color_cached(g_display, scr, bg.r, bg.g, bg.b);
 }
 
 void register_styles(SStyle_Manager& styles) {
@@ -509,7 +507,39 @@ void draw_all() {
     xf::retained_capture(g_display, g_window);
 }
 
+// What the first frame needs from this machine rather than from the server,
+// the example data's scan and room for the card backdrop, done on a thread
+// of its own while the connection and the styles are set up. Its scratch
+// tree keeps the stop signals waiting, in the opening thread too, until the
+// work is over.
+class EarlyWork {
+public:
+    EarlyWork() {
+        stop_signals_hold(held_);
+        thread_ = std::thread([this] {
+            example_ = mock_result();
+            xf::card_backdrop_reserve(kFormWidth, kFormHeight);
+        });
+    }
+    ~EarlyWork() { finish(); }
+    void finish() {
+        if (!thread_.joinable()) return;
+        thread_.join();
+        stop_signals_release(held_);
+    }
+    Result take_example() {
+        finish();
+        return std::move(example_);
+    }
+
+private:
+    StopSignalsSaved held_;
+    std::thread thread_;
+    Result example_;
+};
+
 bool gui_open(const RunOptions& preset) {
+    EarlyWork early;
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
         std::fputs("hoardix: cannot open display\n", stderr);
@@ -530,7 +560,9 @@ bool gui_open(const RunOptions& preset) {
 
     // Before the window is named and mapped: with a log or a screenshot asked
     // for, the CSV log opens (or the process ends with status 2), the signal
-    // handlers go in and the sampler thread starts.
+    // handlers go in and the sampler thread starts; the early work is over
+    // by then.
+    if (!g_opts.logging.empty() || !g_opts.screenshot.empty()) early.finish();
     ql_start_common(g_display, g_window, g_opts, "hoardix");
 
     XStoreName(g_display, g_window, "hoardix - util_formdeck");
@@ -560,7 +592,7 @@ bool gui_open(const RunOptions& preset) {
     create_widgets();
     install_actions();
     preset_form(preset);
-    show_mock("mock data (launch)");
+    show_example("mock data (launch)", early.take_example());
     set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
     draw_all();
     return true;

@@ -19,7 +19,7 @@ namespace {
 
 const char* kFont = "-misc-fixed-medium-r-normal--13-*";
 
-TEST(ColourCache, UsesTheLowEightBitsAndAsksTheServerOnce) {
+TEST(ColourCache, UsesTheLowEightBitsAndKeepsEachColour) {
     Display* dpy = test_display();
     ASSERT_NE(dpy, nullptr);
     int scr = DefaultScreen(dpy);
@@ -31,6 +31,35 @@ TEST(ColourCache, UsesTheLowEightBitsAndAsksTheServerOnce) {
     EXPECT_EQ(NextRequest(dpy), before);
     EXPECT_EQ(xf::colour_cache().size(), stored);
     EXPECT_EQ(xf::alloc_color_cached(dpy, scr, 256, 0, 0), xf::alloc_color_cached(dpy, scr, 0, 0, 0));
+}
+
+// The server's own answer for every level of each channel, the others at
+// two levels, and no request made for any of them.
+TEST(ColourCache, OnTrueColourGivesTheServersPixelWithoutAsking) {
+    Display* dpy = test_display();
+    ASSERT_NE(dpy, nullptr);
+    int scr = DefaultScreen(dpy);
+    ASSERT_EQ(DefaultVisual(dpy, scr)->c_class, TrueColor);
+    xf::colour_cache().clear();
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int other : {0, 200}) {
+            for (int level = 0; level < 256; ++level) {
+                int rgb[3] = {other, other, other};
+                rgb[channel] = level;
+                XColor asked{};
+                asked.red = static_cast<unsigned short>(rgb[0] << 8);
+                asked.green = static_cast<unsigned short>(rgb[1] << 8);
+                asked.blue = static_cast<unsigned short>(rgb[2] << 8);
+                asked.flags = DoRed | DoGreen | DoBlue;
+                ASSERT_TRUE(XAllocColor(dpy, DefaultColormap(dpy, scr), &asked));
+                unsigned long before = NextRequest(dpy);
+                ASSERT_EQ(xf::alloc_color_cached(dpy, scr, rgb[0], rgb[1], rgb[2]), asked.pixel)
+                    << rgb[0] << "," << rgb[1] << "," << rgb[2];
+                ASSERT_EQ(NextRequest(dpy), before);
+            }
+        }
+    }
+    xf::colour_cache().clear();
 }
 
 TEST(FontCache, KeepsOnlyFontsThatLoaded) {
@@ -102,8 +131,8 @@ TEST(NoCacheSwitch, OnlyOneAndOnBypassEveryCache) {
         ProcOutput r = run_program(DRAW_ENV_PROBE, {"caches"}, opt);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string want = c.bypassed
-                               ? "switch=1 colour_requests=2 colours_stored=0 fonts_same=0 fonts_stored=0 widths_stored=0\n"
-                               : "switch=0 colour_requests=1 colours_stored=1 fonts_same=1 fonts_stored=1 widths_stored=1\n";
+                               ? "switch=1 colours_stored=0 fonts_same=0 fonts_stored=0 widths_stored=0\n"
+                               : "switch=0 colours_stored=1 fonts_same=1 fonts_stored=1 widths_stored=1\n";
         EXPECT_EQ(r.out, want) << "QUILLET_NO_CACHE=" << (c.value ? c.value : "(unset)");
     }
 }

@@ -25,19 +25,17 @@ static int report_caches() {
         return 2;
     }
     int scr = DefaultScreen(dpy);
-    unsigned long before = NextRequest(dpy);
     xf::alloc_color_cached(dpy, scr, 12, 34, 56);
     int decided = xf::no_cache();
     // The switch is decided once: flipping the variable now changes nothing.
     setenv("QUILLET_NO_CACHE", decided == 1 ? "0" : "1", 1);
     xf::alloc_color_cached(dpy, scr, 12, 34, 56);
-    unsigned long colour_requests = NextRequest(dpy) - before;
     XFontStruct* a = xf::load_font_cached(dpy, "fixed");
     XFontStruct* b = xf::load_font_cached(dpy, "fixed");
     xf::text_width_cached(a, "abc");
     xf::text_width_cached(a, "abc");
-    std::printf("switch=%d colour_requests=%lu colours_stored=%zu fonts_same=%d fonts_stored=%zu widths_stored=%zu\n",
-                decided, colour_requests, xf::colour_cache().size(), a && a == b, xf::font_cache().size(),
+    std::printf("switch=%d colours_stored=%zu fonts_same=%d fonts_stored=%zu widths_stored=%zu\n",
+                decided, xf::colour_cache().size(), a && a == b, xf::font_cache().size(),
                 xf::text_width_cache().size());
     // Fonts the caches did not keep are this probe's to free.
     if (a && a != b) XFreeFont(dpy, a);

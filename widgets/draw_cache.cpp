@@ -49,6 +49,27 @@ TextWidthCache& text_width_cache() {
     return cache;
 }
 
+// A TrueColor server answers a colour request with the top bits of each
+// channel placed by the visual's masks; worked out here it costs no round trip
+// (a window's first frame asks for a dozen colours).
+static bool true_colour_pixel(Display* display, int screen, const XColor& c, unsigned long& pixel) {
+    const Visual* v = DefaultVisual(display, screen);
+    if (!v || v->c_class != TrueColor) return false;
+    pixel = 0;
+    const unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    const unsigned short values[3] = {c.red, c.green, c.blue};
+    for (int i = 0; i < 3; ++i) {
+        unsigned long m = masks[i];
+        if (m == 0) return false;
+        int shift = 0, bits = 0;
+        while (!((m >> shift) & 1)) ++shift;
+        while ((m >> (shift + bits)) & 1) ++bits;
+        if (bits > 16) return false;
+        pixel |= static_cast<unsigned long>(values[i] >> (16 - bits)) << shift;
+    }
+    return true;
+}
+
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b) {
     unsigned long rgb = (static_cast<unsigned long>(r & 0xff) << 16) | (static_cast<unsigned long>(g & 0xff) << 8) |
                         static_cast<unsigned long>(b & 0xff);
@@ -65,7 +86,8 @@ unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int
     c.green = static_cast<unsigned short>((g & 0xff) << 8);
     c.blue = static_cast<unsigned short>((b & 0xff) << 8);
     c.flags = DoRed | DoGreen | DoBlue;
-    if (!XAllocColor(display, DefaultColormap(display, screen), &c)) return BlackPixel(display, screen);
+    if (!true_colour_pixel(display, screen, c, c.pixel) && !XAllocColor(display, DefaultColormap(display, screen), &c))
+        return BlackPixel(display, screen);
     if (!bypass) colour_cache()[key] = c.pixel;
     return c.pixel;
 }
