@@ -81,6 +81,28 @@ TEST_F(Backdrop, CardsComeOutAsOverTheReadBackWindow) {
     }
 }
 
+// A flat face goes to the server as filled rectangles through the caller's
+// context: the pixels are those of the card put as pixels, and the context's
+// foreground is as it was.
+TEST_F(Backdrop, AFlatFaceIsFilledAndTheForegroundStays) {
+    Window w = window(kW, kH);
+    auto flat_card = [&](bool kept) {
+        XClearWindow(dpy, w);
+        if (kept) xf::card_backdrop_begin(dpy, w, kBack);
+        XSetForeground(dpy, gc, kInk);
+        EXPECT_TRUE(xf::draw_card(dpy, w, gc, 30, 20, 230, 120, 8, {90, 120, 200}, {90, 120, 200}, {0, 255, 0}, 1.0,
+                                  nullptr));
+        if (kept) xf::card_backdrop_end();
+        XFillRectangle(dpy, w, gc, 2, 2, 3, 3);
+        XSync(dpy, False);
+        return snapshot(dpy, w, kW, kH);
+    };
+    const std::vector<uint32_t> read = flat_card(false), kept = flat_card(true);
+    EXPECT_EQ(kept[kW * 70 + 130], 0x5a78c8u);  // the face's middle
+    EXPECT_EQ(kept[kW * 3 + 3], kInk);
+    EXPECT_TRUE(read == kept);
+}
+
 TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
     Window w = window(kW, kH);
     Pixmap p = pixmap(40, 40);

@@ -483,6 +483,21 @@ TEST_F(X11Win32Draw, GraphicsContextsAreCreatedChangedAndFreed) {
     EXPECT_EQ(XChangeGC(dpy, mine, GCBackground, &v), 1);  // not the foreground
     XFillRectangle(dpy, p, mine, 5, 0, 1, 1);
     EXPECT_EQ(pixel_of(dpy, p, 5, 0), 0x123456u);
+    // What was set reads back, as Xlib keeps it on the client side.
+    v.function = GXxor;
+    XChangeGC(dpy, mine, GCFunction, &v);
+    XSetForeground(dpy, mine, 0xabcdef);
+    XSetBackground(dpy, mine, 0x112233);
+    XGCValues got = {};
+    EXPECT_EQ(XGetGCValues(dpy, mine, GCForeground | GCBackground | GCFunction | GCLineWidth | GCFillStyle | GCPlaneMask,
+                           &got), 1);
+    EXPECT_EQ(got.foreground, 0xabcdefu);
+    EXPECT_EQ(got.background, 0x112233u);
+    EXPECT_EQ(got.function, GXxor);
+    EXPECT_EQ(got.line_width, 3);
+    EXPECT_EQ(got.fill_style, FillSolid);
+    EXPECT_EQ(got.plane_mask, AllPlanes);
+    EXPECT_EQ(XGetGCValues(dpy, nullptr, GCForeground, &got), 0);
     EXPECT_EQ(XFreeGC(dpy, mine), 1);
     EXPECT_EQ(XFreeGC(dpy, mine), 0);
 

@@ -141,23 +141,75 @@ bool blend_into_backdrop(const CachedCard& card, int ix, int iy, CardBackdrop& b
     return true;
 }
 
-// Writes the covered spans from the backdrop, rows with the same span in
-// one request: the pixels around them stay as they are.
+// A run of one pixel at least this long goes to the server as a filled
+// rectangle rather than as its pixels.
+const int kFillRun = 24;
+
+// Part of a backdrop row: pixels to write, or a run of one pixel to fill.
+struct Piece {
+    int l, r;
+    bool fill;
+    uint32_t pixel;  // of a fill
+    bool operator==(const Piece& o) const { return l == o.l && r == o.r && fill == o.fill && pixel == o.pixel; }
+};
+
+// Row y of the backdrop from l to r as pieces; with fill off, one piece of pixels.
+void row_pieces(const CardBackdrop& b, int y, int l, int r, bool fill, std::vector<Piece>& out) {
+    out.clear();
+    const uint32_t* p = b.pixels.data() + static_cast<size_t>(y) * b.width;
+    int pixels_from = l;
+    for (int x = l; fill && x < r;) {
+        int end = x + 1;
+        while (end < r && p[end] == p[x]) ++end;
+        if (end - x >= kFillRun) {
+            if (pixels_from < x) out.push_back(Piece{pixels_from, x, false, 0});
+            out.push_back(Piece{x, end, true, p[x]});
+            pixels_from = end;
+        }
+        x = end;
+    }
+    if (pixels_from < r) out.push_back(Piece{pixels_from, r, false, 0});
+}
+
+// Whether gc fills with its foreground exactly as it puts pixels.
+bool fills_like_put(Display* dpy, GC gc, XGCValues& v) {
+    return XGetGCValues(dpy, gc, GCForeground | GCFunction | GCFillStyle | GCPlaneMask, &v) &&
+           v.function == GXcopy && v.fill_style == FillSolid && (v.plane_mask & 0xffffff) == 0xffffff;
+}
+
+// Writes the covered spans from the backdrop, rows alike in one request: the
+// pixels around them stay as they are. The long runs of one pixel (a face's
+// flat middle, a shadow's straight band) are filled: the first frame would
+// otherwise send the server megabytes of pixels.
 void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
-               XImage* frame) {
+               XImage* frame, const CardBackdrop& b) {
+    XGCValues saved;
+    const bool fill = fills_like_put(dpy, gc, saved);
+    unsigned long foreground = fill ? saved.foreground : 0;
+    std::vector<Piece> pieces, next;
     for (int y = a.y; y < a.y + a.h;) {
         Span sp = row_span(card, ix, y - iy, a);
+        row_pieces(b, y, sp.l, sp.r, fill, pieces);
         int rows = 1;
         while (y + rows < a.y + a.h) {
-            Span next = row_span(card, ix, y + rows - iy, a);
-            if (next.l != sp.l || next.r != sp.r) break;
+            Span more = row_span(card, ix, y + rows - iy, a);
+            if (more.l != sp.l || more.r != sp.r) break;
+            row_pieces(b, y + rows, more.l, more.r, fill, next);
+            if (next != pieces) break;
             ++rows;
         }
-        if (sp.r > sp.l)
-            XPutImage(dpy, d, gc, frame, sp.l, y, sp.l, y, static_cast<unsigned>(sp.r - sp.l),
-                      static_cast<unsigned>(rows));
+        for (const Piece& pc : pieces) {
+            const unsigned w = static_cast<unsigned>(pc.r - pc.l), h = static_cast<unsigned>(rows);
+            if (!pc.fill) {
+                XPutImage(dpy, d, gc, frame, pc.l, y, pc.l, y, w, h);
+                continue;
+            }
+            if (foreground != pc.pixel) XSetForeground(dpy, gc, foreground = pc.pixel);
+            XFillRectangle(dpy, d, gc, pc.l, y, w, h);
+        }
         y += rows;
     }
+    if (fill && foreground != saved.foreground) XSetForeground(dpy, gc, saved.foreground);
 }
 
 // The card over the backdrop b; false when the card must read the window
@@ -166,7 +218,7 @@ bool draw_over_backdrop(Display* dpy, Drawable d, GC gc, const CachedCard& card,
                         CardBackdrop& b) {
     XImage* frame = wrap_pixels(dpy, b.pixels.data(), b.width, b.height);
     bool blended = frame && blend_into_backdrop(card, ix, iy, b, a);
-    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, frame);
+    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, frame, b);
     else card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
     if (frame) {
         frame->data = nullptr;  // the buffer is the backdrop's

@@ -299,6 +299,23 @@ int XChangeGC(Display*, GC gc, unsigned long mask, XGCValues* v) {
     return 1;
 }
 
+int XGetGCValues(Display*, GC gc, unsigned long mask, XGCValues* v) {
+    Lock lock(g_mu);
+    if (!gc || !v) return 0;
+    if (mask & GCFunction) v->function = gc->function;
+    if (mask & GCPlaneMask) v->plane_mask = AllPlanes;
+    if (mask & GCForeground) v->foreground = gc->foreground;
+    if (mask & GCBackground) v->background = gc->background;
+    if (mask & GCLineWidth) v->line_width = gc->line_width;
+    if (mask & GCLineStyle) v->line_style = gc->line_style;
+    if (mask & GCCapStyle) v->cap_style = gc->cap_style;
+    if (mask & GCJoinStyle) v->join_style = gc->join_style;
+    if (mask & GCFillStyle) v->fill_style = FillSolid;
+    if (mask & GCFont) v->font = gc->font;
+    if (mask & GCArcMode) v->arc_mode = gc->arc_mode;
+    return 1;
+}
+
 int XFreeGC(Display*, GC gc) {
     Lock lock(g_mu);
     for (auto it = g_gcs.begin(); it != g_gcs.end(); ++it) {

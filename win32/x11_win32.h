@@ -805,6 +805,9 @@ int XFreePixmap(Display* display, Pixmap p);
 
 GC XCreateGC(Display* display, Drawable d, unsigned long valuemask, XGCValues* values);
 int XChangeGC(Display* display, GC gc, unsigned long valuemask, XGCValues* values);
+// The values of the fields in valuemask that the emulation keeps; fill style
+// and plane mask are always solid and all planes.
+int XGetGCValues(Display* display, GC gc, unsigned long valuemask, XGCValues* values);
 int XFreeGC(Display* display, GC gc);
 int XSetForeground(Display* display, GC gc, unsigned long pixel);
 int XSetBackground(Display* display, GC gc, unsigned long pixel);
