@@ -181,9 +181,16 @@ bool scan_away(const std::string& path, const ScanSwitches& switches, ScanTree& 
     };
     const std::string label = g_scan_button->label;
     g_scan_button->label = "Stop";
-    draw_all();
-    gui_run_busy([&] { out = scan_totalled(path.c_str(), scan_thread_count(), opt); }, stop,
-                 [&] { show_progress(dirs, bytes); });
+    // The frame that shows "Stop" is drawn once the scan is under way, not before it.
+    bool stop_shown = false;
+    gui_run_busy([&] { out = scan_totalled(path.c_str(), scan_thread_count(), opt); }, stop, [&] {
+        if (stop_shown) {
+            show_progress(dirs, bytes);
+            return;
+        }
+        draw_all();
+        stop_shown = true;
+    });
     g_scan_button->label = label;
     if (!stop) return true;
     g_status_label->label = fmt("scan stopped after %ld dirs", dirs.load());

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <cstdio>
 
@@ -599,19 +601,26 @@ bool gui_open(const RunOptions& preset) {
 }
 
 void gui_run_busy(const std::function<void()>& work, std::atomic<bool>& stop, const std::function<void()>& tick) {
-    std::atomic<bool> done{false};
+    // The wait between looks at the window ends as soon as the work does: a
+    // scan ending just after a look would otherwise wait out the poll too.
+    std::mutex mu;
+    std::condition_variable ended;
+    bool done = false;
     std::thread worker([&] {
         work();
+        std::lock_guard<std::mutex> lock(mu);
         done = true;
+        ended.notify_one();
     });
-    while (!done) {
+    for (;;) {
         while (XPending(g_display)) {
             XEvent ev;
             XNextEvent(g_display, &ev);
             busy_event(ev, stop);
         }
         tick();
-        std::this_thread::sleep_for(kBusyPoll);
+        std::unique_lock<std::mutex> lock(mu);
+        if (ended.wait_for(lock, kBusyPoll, [&] { return done; })) break;
     }
     worker.join();
 }
