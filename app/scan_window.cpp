@@ -518,15 +518,14 @@ class EarlyWork {
 public:
     EarlyWork() {
         stop_signals_hold(held_);
-        thread_ = std::thread([this] {
-            example_ = mock_result();
-            xf::card_backdrop_reserve(kFormWidth, kFormHeight);
-        });
+        example_thread_ = std::thread([this] { example_ = mock_result(); });
+        backdrop_thread_ = std::thread([] { xf::card_backdrop_reserve(kFormWidth, kFormHeight); });
     }
     ~EarlyWork() { finish(); }
     void finish() {
-        if (!thread_.joinable()) return;
-        thread_.join();
+        if (!example_thread_.joinable()) return;
+        example_thread_.join();
+        backdrop_thread_.join();
         stop_signals_release(held_);
     }
     Result take_example() {
@@ -536,7 +535,7 @@ public:
 
 private:
     StopSignalsSaved held_;
-    std::thread thread_;
+    std::thread example_thread_, backdrop_thread_;
     Result example_;
 };
 
