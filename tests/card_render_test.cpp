@@ -138,6 +138,50 @@ TEST(CardPixels, ShadowDarkensBelowAndFadesAway) {
     EXPECT_EQ(opaque[0], word(90, 160, 220));
 }
 
+// The design's pixel at body coordinates (px, py), in straight alpha: the
+// gradient's row colour banded toward the border colour within the inset of
+// the edge, covered as far as the card reaches, over the shadow.
+uint32_t design_pixel(const xf::CardSpec& s, int px, int py) {
+    const double t = std::min(std::max(py / double(s.height - 1), 0.0), 1.0);
+    const double d = xf::card_distance(s, px + 0.5, py + 0.5), cov = xf::card_coverage(d);
+    const double sa = s.shadow_alpha > 0 ? shadow_of(s, px, py) : 0.0;
+    if (cov <= 0) return sa > 0 ? static_cast<uint32_t>(std::lround(255 * sa)) << 24 : 0u;
+    int c[3] = {lerp(s.top.r, s.bottom.r, t), lerp(s.top.g, s.bottom.g, t), lerp(s.top.b, s.bottom.b, t)};
+    const int border[3] = {s.border_color.r, s.border_color.g, s.border_color.b};
+    if (s.inset > 0 && d > -s.inset) {
+        double k = std::min(std::max((d + s.inset) / s.inset, 0.0), 1.0);
+        for (int i = 0; i < 3; ++i) c[i] = lerp(c[i], border[i], k);
+    }
+    const double a = sa * (1 - cov) + cov;
+    auto ch = [&](int v) { return static_cast<int>(std::lround(v * cov / a)); };
+    return (static_cast<uint32_t>(std::lround(255 * a)) << 24) | word(ch(c[0]), ch(c[1]), ch(c[2]));
+}
+
+// Every pixel is the design's, on cards long and tall enough for straight
+// bands beside the corners: the shadow below or above, the corners rounder
+// than the border band or not.
+TEST(CardPixels, EveryPixelIsTheDesigns) {
+    struct Case {
+        int width, offset, radius, inset;
+    } cases[] = {{40, 6, 6, 1}, {150, 6, 6, 2}, {150, -4, 6, 2}, {150, 7, 1, 3}, {90, -8, 2, 2}};
+    for (const Case& c : cases) {
+        xf::CardSpec s = shadowed_card();
+        s.width = c.width;
+        s.height = 36;
+        s.radius = c.radius;
+        s.inset = c.inset;
+        s.shadow_offset = c.offset;
+        SCOPED_TRACE(std::to_string(c.width) + "x36, offset " + std::to_string(c.offset) + ", radius " +
+                     std::to_string(c.radius) + ", inset " + std::to_string(c.inset));
+        int w = 0, h = 0;
+        std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
+        const int m = xf::card_margin(s);
+        for (int py = -m; py < s.height + m; ++py)
+            for (int px = -m; px < s.width + m; ++px)
+                ASSERT_EQ(at(img, w, m, px, py), design_pixel(s, px, py)) << px << "," << py;
+    }
+}
+
 TEST(CardPixels, GradientRunsFromTopToBottom) {
     xf::CardSpec s = plain_card();
     s.inset = 0;  // no band, so the end rows show the gradient itself

@@ -95,18 +95,47 @@ uint32_t over_backdrop(const CardPixel& p, Srgb backdrop) {
 // the card is mirror-symmetric left to right (every pixel depends on its row
 // and on |x - width/2|, exactly, since all the terms are halves), so each
 // result fills its mirror pixel too.
+// The columns [from, to) of row py whose pixels are all alike: from the
+// first whose distances to the card and to its shadow no longer depend on
+// the column (in the left half qx = radius - x, exactly; once qx is at most
+// both rows' qy, or 0 where a qy is positive, card_distance and
+// distance_floor take nothing from it) up to where in_flat_part's column
+// tests start to fail, at the latest the middle.
+struct Run {
+    int from, to;
+};
+
+Run steady_columns(const CardSpec& s, int py, int half_end) {
+    const double hh = s.height / 2.0;
+    auto qy = [&](double y) { return std::fabs(y - hh) - (hh - s.radius); };
+    double t = std::min(qy(py + 0.5), 0.0);
+    if (s.shadow_alpha > 0) t = std::min(t, std::min(qy(py - s.shadow_offset + 0.5), 0.0));
+    int from = std::max({static_cast<int>(std::ceil(s.radius - 0.5 - t)), s.radius + 1, s.inset + 1});
+    int to = std::min({half_end, s.width - s.radius - 1, s.width - s.inset - 1});
+    return Run{from, to};
+}
+
 template <class Emit>
 std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit emit) {
     int m = card_margin(s);
     width = s.width + 2 * m;
     height = s.height + 2 * m;
+    const int half = (width + 1) / 2;
     std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int py = -m; py < s.height + m; ++py) {
         Srgb row = row_colour(s, py);
         uint32_t* line = out.data() + static_cast<size_t>(py + m) * static_cast<size_t>(width);
         const uint32_t flat = emit(CardPixel{1.0, 0.0, row});  // what card_pixel gives the flat part
-        for (int i = 0; i < (width + 1) / 2; ++i)
-            line[i] = line[width - 1 - i] = in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row));
+        auto pixel = [&](int i) { return in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row)); };
+        // Worked out once for the whole run of alike columns, the rest one by one.
+        const Run run = steady_columns(s, py, half - m);
+        int i = 0;
+        for (; i < half && i < run.from + m; ++i) line[i] = line[width - 1 - i] = pixel(i);
+        if (i < run.to + m) {
+            const uint32_t alike = pixel(i);
+            for (; i < run.to + m; ++i) line[i] = line[width - 1 - i] = alike;
+        }
+        for (; i < half; ++i) line[i] = line[width - 1 - i] = pixel(i);
     }
     return out;
 }
