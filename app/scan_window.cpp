@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <cstdio>
 
@@ -510,22 +511,30 @@ void draw_all() {
 }
 
 // What the first frame needs from this machine rather than from the server,
-// the example data's scan and room for the card backdrop, done on a thread
-// of its own while the connection and the styles are set up. Its scratch
-// tree keeps the stop signals waiting, in the opening thread too, until the
-// work is over.
+// the example data's scan and room for the card backdrop, done on threads of
+// their own while the connection and the styles are set up. The example's
+// scratch tree keeps the stop signals waiting, in the opening thread too,
+// until the work is over.
 class EarlyWork {
 public:
     EarlyWork() {
         stop_signals_hold(held_);
-        example_thread_ = std::thread([this] { example_ = mock_result(); });
-        backdrop_thread_ = std::thread([] { xf::card_backdrop_reserve(kFormWidth, kFormHeight); });
+        try {
+            example_thread_ = std::thread([this] { example_ = mock_result(); });
+            backdrop_thread_ = std::thread([] { xf::card_backdrop_reserve(kFormWidth, kFormHeight); });
+        } catch (const std::system_error&) {
+            // Out of threads: the example is made when it is asked for.
+        }
     }
     ~EarlyWork() { finish(); }
     void finish() {
-        if (!example_thread_.joinable()) return;
-        example_thread_.join();
-        backdrop_thread_.join();
+        if (finished_) return;
+        finished_ = true;
+        if (example_thread_.joinable())
+            example_thread_.join();
+        else
+            example_ = mock_result();
+        if (backdrop_thread_.joinable()) backdrop_thread_.join();
         stop_signals_release(held_);
     }
     Result take_example() {
@@ -537,6 +546,7 @@ private:
     StopSignalsSaved held_;
     std::thread example_thread_, backdrop_thread_;
     Result example_;
+    bool finished_ = false;
 };
 
 bool gui_open(const RunOptions& preset) {
