@@ -89,8 +89,9 @@ detached() { setsid "$@" </dev/null >/dev/null 2>&1 8>&- 9>&- & }
 # -noreset: by default an X server resets when its last client leaves, and a
 # program connecting at that moment is refused or cut off. Wine's desktop
 # process leaves the display whenever no program uses it (the keeper below
-# prevents that, but one killed would not); a program whose display goes away ends at once, and with WINEDEBUG=-all
-# without a word (its buffered output is lost too).
+# prevents that, but a killed keeper would not); a program whose display goes
+# away ends at once, and with WINEDEBUG=-all without a word (its buffered
+# output is lost too).
 start_display() {
     local out="$state/xvfb.display"
     rm -f "$out"

@@ -186,16 +186,25 @@ void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, 
     XGCValues saved;
     const bool fill = fills_like_put(dpy, gc, saved);
     unsigned long foreground = fill ? saved.foreground : 0;
+    auto row_at = [&](int y) { return b.pixels.data() + static_cast<size_t>(y) * b.width; };
     std::vector<Piece> pieces, next;
+    bool have_pieces = false;  // the row that ended the last group left its pieces
     for (int y = a.y; y < a.y + a.h;) {
         Span sp = row_span(card, ix, y - iy, a);
-        row_pieces(b, y, sp.l, sp.r, fill, pieces);
+        if (!have_pieces) row_pieces(b, y, sp.l, sp.r, fill, pieces);
+        have_pieces = false;
         int rows = 1;
         while (y + rows < a.y + a.h) {
             Span more = row_span(card, ix, y + rows - iy, a);
             if (more.l != sp.l || more.r != sp.r) break;
-            row_pieces(b, y + rows, more.l, more.r, fill, next);
-            if (next != pieces) break;
+            // A row of the same pixels (or of none) has the same pieces.
+            if (sp.r > sp.l && !std::equal(row_at(y) + sp.l, row_at(y) + sp.r, row_at(y + rows) + sp.l)) {
+                row_pieces(b, y + rows, more.l, more.r, fill, next);
+                if (next != pieces) {
+                    have_pieces = true;
+                    break;
+                }
+            }
             ++rows;
         }
         for (const Piece& pc : pieces) {
@@ -208,6 +217,7 @@ void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, 
             XFillRectangle(dpy, d, gc, pc.l, y, w, h);
         }
         y += rows;
+        if (have_pieces) pieces.swap(next);
     }
     if (fill && foreground != saved.foreground) XSetForeground(dpy, gc, saved.foreground);
 }

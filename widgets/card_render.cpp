@@ -91,10 +91,6 @@ uint32_t over_backdrop(const CardPixel& p, Srgb backdrop) {
     return pack(0, Srgb{mix(bg.r, p.c.r, p.cov), mix(bg.g, p.c.g, p.cov), mix(bg.b, p.c.b, p.cov)});
 }
 
-// Hands the pixels of the image's left half (and middle column) to `emit`;
-// the card is mirror-symmetric left to right (every pixel depends on its row
-// and on |x - width/2|, exactly, since all the terms are halves), so each
-// result fills its mirror pixel too.
 // The columns [from, to) of row py whose pixels are all alike: from the
 // first whose distances to the card and to its shadow no longer depend on
 // the column (in the left half qx = radius - x, exactly; once qx is at most
@@ -115,6 +111,10 @@ Run steady_columns(const CardSpec& s, int py, int half_end) {
     return Run{from, to};
 }
 
+// Hands the pixels of the image's left half (and middle column) to `emit`;
+// the card is mirror-symmetric left to right (every pixel depends on its row
+// and on |x - width/2|, exactly, since all the terms are halves), so each
+// result fills its mirror pixel too.
 template <class Emit>
 std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit emit) {
     int m = card_margin(s);
