@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <cstdio>
 
@@ -18,7 +18,6 @@
 #include "app/window_clipboard.h"
 #include "app/window_opener.h"
 #include "base/exit_status.h"
-#include "base/stop_signals.h"
 #include "framework/ql_sampler.h"
 #include "framework/ql_theme.h"
 #include "widgets/card_backdrop.h"
@@ -53,6 +52,9 @@ Atom g_wm_ping = 0;
 bool g_close_asked = false;  // the window was closed while work ran
 GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
 Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
+// The example shown at launch keeps its tree (and the stop signals waiting)
+// until the first frame is out: removing it takes longer than scanning it.
+std::unique_ptr<ExampleData> g_launch_example;
 // How often the window looks at its events while work runs.
 const std::chrono::milliseconds kBusyPoll(10);
 unsigned long g_background = 0;  // what XClearWindow paints
@@ -473,6 +475,7 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
 }
 
 int close_window() {
+    g_launch_example.reset();
     print_echo();  // an action that ended with the window keeps its echo
     opener_display_closing();
     ql_common_display_closing();  // a capture still due must not meet a closed display
@@ -506,51 +509,12 @@ void draw_all() {
     if (g_menu && g_menu->open) g_menu->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
+    g_launch_example.reset();  // the first frame is on its way
     print_echo();
     xf::retained_capture(g_display, g_window);
 }
 
-// What the first frame needs from this machine rather than from the server,
-// the example data's scan and room for the card backdrop, done on threads of
-// their own while the connection and the styles are set up. The example's
-// scratch tree keeps the stop signals waiting, in the opening thread too,
-// until the work is over.
-class EarlyWork {
-public:
-    EarlyWork() {
-        stop_signals_hold(held_);
-        try {
-            example_thread_ = std::thread([this] { example_ = mock_result(); });
-            backdrop_thread_ = std::thread([] { xf::card_backdrop_reserve(kFormWidth, kFormHeight); });
-        } catch (const std::system_error&) {
-            // Out of threads: the example is made when it is asked for.
-        }
-    }
-    ~EarlyWork() { finish(); }
-    void finish() {
-        if (finished_) return;
-        finished_ = true;
-        if (example_thread_.joinable())
-            example_thread_.join();
-        else
-            example_ = mock_result();
-        if (backdrop_thread_.joinable()) backdrop_thread_.join();
-        stop_signals_release(held_);
-    }
-    Result take_example() {
-        finish();
-        return std::move(example_);
-    }
-
-private:
-    StopSignalsSaved held_;
-    std::thread example_thread_, backdrop_thread_;
-    Result example_;
-    bool finished_ = false;
-};
-
 bool gui_open(const RunOptions& preset) {
-    EarlyWork early;
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
         std::fputs("hoardix: cannot open display\n", stderr);
@@ -571,9 +535,7 @@ bool gui_open(const RunOptions& preset) {
 
     // Before the window is named and mapped: with a log or a screenshot asked
     // for, the CSV log opens (or the process ends with status 2), the signal
-    // handlers go in and the sampler thread starts; the early work is over
-    // by then.
-    if (!g_opts.logging.empty() || !g_opts.screenshot.empty()) early.finish();
+    // handlers go in and the sampler thread starts.
     ql_start_common(g_display, g_window, g_opts, "hoardix");
 
     XStoreName(g_display, g_window, "hoardix - util_formdeck");
@@ -603,9 +565,11 @@ bool gui_open(const RunOptions& preset) {
     create_widgets();
     install_actions();
     preset_form(preset);
-    show_example("mock data (launch)", early.take_example());
+    g_launch_example.reset(new ExampleData);
+    show_example("mock data (launch)", g_launch_example->take_report());
     set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
-    draw_all();
+    // Drawn when the window is first exposed: until then nothing drawn is
+    // kept, and that Expose would draw it all again.
     return true;
 }
 
@@ -638,6 +602,9 @@ int gui_event_loop() {
     XEvent ev;
     while (true) {
         if (g_close_asked) return close_window();
+        // Nothing to draw yet (a window off the screen is never exposed):
+        // the example's tree need not wait for a frame.
+        if (g_launch_example && !XPending(g_display)) g_launch_example.reset();
         XNextEvent(g_display, &ev);
         bool changed = false;
         switch (ev.type) {

@@ -68,38 +68,51 @@ Result selftest_result() {
     return r;
 }
 
-Result mock_result() {
-    ScratchTreeHold hold;
-    std::string tmp;
-    if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp)) {
-        Result r;
-        r.out.push_back("example: could not create temp dir");
-        r.rc = kExitFailure;
-        return r;
+namespace {
+
+const char* const kExampleDirs[] = {"big", "small", "sub", "sub/deep"};
+const struct {
+    const char* path;
+    long size;
+} kExampleFiles[] = {{"big/a.bin", 50000}, {"small/b.bin", 100}, {"sub/d.bin", 500}, {"sub/deep/c.bin", 2000}};
+
+}  // namespace
+
+ExampleData::ExampleData() {
+    if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp_)) {
+        tmp_.clear();
+        report_.out.push_back("example: could not create temp dir");
+        report_.rc = kExitFailure;
+        return;
     }
-    hold.made(tmp);
-    static const char* const kDirs[] = {"big", "small", "sub", "sub/deep"};
-    static const struct {
-        const char* path;
-        long size;
-    } kFiles[] = {{"big/a.bin", 50000}, {"small/b.bin", 100}, {"sub/d.bin", 500}, {"sub/deep/c.bin", 2000}};
-    for (const char* d : kDirs) make_dir(tmp + "/" + d, 0755);
-    for (const auto& f : kFiles) write_filled_file(tmp + "/" + f.path, f.size);
+    hold_.made(tmp_);
+    for (const char* d : kExampleDirs) make_dir(tmp_ + "/" + d, 0755);
+    for (const auto& f : kExampleFiles) write_filled_file(tmp_ + "/" + f.path, f.size);
 
     // The report logic_run({tmp}) gives, read by one reader on this thread: a
     // tree of five directories needs no pool of readers before the first frame.
-    Result r;
     RunOptions o;
-    if (!run_parse({tmp}, o, r)) run_report(r, scan_totalled(tmp.c_str(), 1), 0, tmp, o);
-    for (std::string& line : r.out) {
-        for (size_t at = line.find(tmp); at != std::string::npos; at = line.find(tmp))
-            line.replace(at, tmp.size(), "example");
+    if (!run_parse({tmp_}, o, report_)) run_report(report_, scan_totalled(tmp_.c_str(), 1), 0, tmp_, o);
+    for (std::string& line : report_.out) {
+        for (size_t at = line.find(tmp_); at != std::string::npos; at = line.find(tmp_))
+            line.replace(at, tmp_.size(), "example");
     }
-    r.out.push_back("example tree, big 50000B, sub 2500B, deep 2000B, small 100B");
+    report_.out.push_back("example tree, big 50000B, sub 2500B, deep 2000B, small 100B");
+}
 
-    for (const auto& f : kFiles) std::remove((tmp + "/" + f.path).c_str());
-    for (const char* d : {"sub/deep", "sub", "big", "small"}) remove_empty_dir(tmp + "/" + d);
-    remove_empty_dir(tmp);
-    hold.removed();
-    return r;
+ExampleData::~ExampleData() { remove(); }
+
+void ExampleData::remove() {
+    if (tmp_.empty()) return;
+    for (const auto& f : kExampleFiles) std::remove((tmp_ + "/" + f.path).c_str());
+    for (const char* d : {"sub/deep", "sub", "big", "small"}) remove_empty_dir(tmp_ + "/" + d);
+    remove_empty_dir(tmp_);
+    hold_.removed();
+    tmp_.clear();
+}
+
+Result mock_result() {
+    ExampleData example;
+    example.remove();
+    return example.take_report();
 }

@@ -57,10 +57,6 @@ void card_backdrop_begin(Display* dpy, Window window, unsigned long background) 
     b.window = window;
 }
 
-void card_backdrop_reserve(int width, int height) {
-    if (width > 0 && height > 0) card_backdrop().pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-}
-
 void card_backdrop_forget(int x0, int y0, int x1, int y1) {
     CardBackdrop& b = card_backdrop();
     if (!b.window) return;

@@ -31,12 +31,6 @@ CardBackdrop& card_backdrop();
 // exactly as one blended over the pixels read from the window.
 void card_backdrop_begin(Display* display, Window window, unsigned long background);
 
-// Makes room for the backdrop of a window of that size before its first
-// redraw, from any thread while no redraw is under way: fresh memory costs a
-// page fault per page when first written, which start-up work on another
-// thread can take off the first frame.
-void card_backdrop_reserve(int width, int height);
-
 // Someone other than a card painted inside (x0, y0)-(x1, y1), right and
 // bottom edges excluded.
 void card_backdrop_forget(int x0, int y0, int x1, int y1);
