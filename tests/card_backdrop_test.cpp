@@ -51,10 +51,11 @@ protected:
         EXPECT_EQ(wrong, 0);
         // What the backdrop still knows is what the window shows.
         const xf::CardBackdrop& b = xf::card_backdrop();
-        ASSERT_EQ(b.pixels.size(), kept.size());
+        ASSERT_EQ(static_cast<size_t>(b.width) * b.height, kept.size());
         for (size_t i = 0; i < kept.size(); ++i) {
-            if (b.pixels[i] & xf::kUnknownPixel) continue;
-            ASSERT_EQ(b.pixels[i], kept[i]) << i % kW << "," << i / kW;
+            uint32_t known = xf::card_backdrop_pixel(b, static_cast<int>(i % kW), static_cast<int>(i / kW));
+            if (known & xf::kUnknownPixel) continue;
+            ASSERT_EQ(known, kept[i]) << i % kW << "," << i / kW;
         }
     }
 };
@@ -111,11 +112,13 @@ TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
     ASSERT_EQ(xf::card_backdrop_of(w), &xf::card_backdrop());
     EXPECT_EQ(xf::card_backdrop_of(p), nullptr);
     EXPECT_EQ(xf::card_backdrop().width, kW);
-    EXPECT_EQ(xf::card_backdrop().pixels[0], kBack);
+    const xf::CardBackdrop& b = xf::card_backdrop();
+    EXPECT_EQ(xf::card_backdrop_pixel(b, 0, 0), kBack);
     xf::card_backdrop_forget(-5, -5, 2, 1);  // clipped to the window
-    EXPECT_EQ(xf::card_backdrop().pixels[0], xf::kUnknownPixel);
-    EXPECT_EQ(xf::card_backdrop().pixels[2], kBack);
-    EXPECT_EQ(xf::card_backdrop().pixels[kW], kBack);
+    EXPECT_EQ(xf::card_backdrop_pixel(b, 0, 0), xf::kUnknownPixel);
+    EXPECT_EQ(xf::card_backdrop_pixel(b, 1, 0), xf::kUnknownPixel);
+    EXPECT_EQ(xf::card_backdrop_pixel(b, 2, 0), kBack);
+    EXPECT_EQ(xf::card_backdrop_pixel(b, 0, 1), kBack);
     xf::card_backdrop_end();
     EXPECT_EQ(xf::card_backdrop_of(w), nullptr);
 

@@ -33,10 +33,10 @@ TEST_F(XPaint, SameButtonTwiceRendersOnce) {
     Pixmap p = pixmap(200, 100);
     xf::draw_polished_control(dpy, p, gc, style, 20, 20, 170, 54);
     ASSERT_EQ(xf::card_cache().size(), 1u);
-    const uint32_t* pixels = xf::card_cache().begin()->second.pixels.data();
+    const uint32_t* pixels = xf::card_cache().begin()->second.image.pixels.data();
     xf::draw_polished_control(dpy, p, gc, style, 20, 20, 170, 54);
     EXPECT_EQ(xf::card_cache().size(), 1u);
-    EXPECT_EQ(xf::card_cache().begin()->second.pixels.data(), pixels);
+    EXPECT_EQ(xf::card_cache().begin()->second.image.pixels.data(), pixels);
     SStyle pressed = style;
     pressed.bg = Srgb{90, 90, 90};
     xf::draw_polished_control(dpy, p, gc, pressed, 20, 20, 170, 54);

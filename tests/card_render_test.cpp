@@ -254,13 +254,16 @@ TEST(CardCache, RendersEachDescriptionOnce) {
     xf::card_cache().clear();
     xf::CardSpec s = shadowed_card();
     const xf::CachedCard& first = xf::cached_card(s);
-    const uint32_t* pixels = first.pixels.data();
+    const uint32_t* pixels = first.image.pixels.data();
     EXPECT_EQ(first.margin, 24);
     EXPECT_EQ(first.width, 88);
     EXPECT_EQ(first.height, 68);
     int w = 0, h = 0;
-    EXPECT_EQ(first.pixels, xf::render_card_rgba(s, w, h));
-    EXPECT_EQ(xf::cached_card(s).pixels.data(), pixels);  // a hit, not a new rendering
+    std::vector<uint32_t> kept(static_cast<size_t>(first.width) * first.height);
+    for (int y = 0; y < first.height; ++y)
+        xf::card_row_expand(first.image, y, 0, first.width, kept.data() + static_cast<size_t>(y) * first.width);
+    EXPECT_EQ(kept, xf::render_card_rgba(s, w, h));
+    EXPECT_EQ(xf::cached_card(s).image.pixels.data(), pixels);  // a hit, not a new rendering
     EXPECT_EQ(xf::card_cache().size(), 1u);
     s.top = Srgb{1, 2, 3};  // a pressed face
     xf::cached_card(s);

@@ -50,7 +50,7 @@ protected:
         int shaded = 0, wrong = 0;
         for (int y = 0; y < wa.height; ++y) {
             for (int x = 0; x < wa.width; ++x) {
-                uint32_t kept = b.pixels[static_cast<size_t>(y) * b.width + x];
+                uint32_t kept = xf::card_backdrop_pixel(b, x, y);
                 if (kept & xf::kUnknownPixel) continue;
                 if (kept != background) ++shaded;
                 uint32_t shown = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xffffff;

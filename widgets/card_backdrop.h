@@ -13,17 +13,44 @@
 
 namespace xf {
 
+// Part of a backdrop row, columns [x0, x1): a run of one pixel (at < 0), or
+// pixels kept in the row's store from at on.
+struct BackdropStretch {
+    int x0, x1;
+    uint32_t pixel;
+    int at;
+};
+
+// A window's rows are mostly long runs of one pixel (the background, a flat
+// face), so a row is kept as stretches, in order, covering its width: the
+// first frame would otherwise fill and write megabytes of fresh memory.
+struct BackdropRow {
+    std::vector<BackdropStretch> stretches;
+    std::vector<uint32_t> store;
+};
+
 struct CardBackdrop {
     Window window = 0;  // 0 while no redraw is under way
     int width = 0, height = 0;
-    // Row by row, the pixel (0xRRGGBB, as the window shows it), or
-    // kUnknownPixel; the cards write their spans to the window from here.
-    std::vector<uint32_t> pixels;
+    // The pixels (0xRRGGBB, as the window shows them), or kUnknownPixel; the
+    // cards write their spans to the window from here.
+    std::vector<BackdropRow> rows;
 };
 
 constexpr uint32_t kUnknownPixel = 0xff000000u;
 
 CardBackdrop& card_backdrop();
+
+// The pixel at (x, y), inside the backdrop.
+uint32_t card_backdrop_pixel(const CardBackdrop& b, int x, int y);
+
+// Columns [l, r) of row y into out, or from px; writing keeps a run of one
+// pixel at least kBackdropRun long as a run.
+void card_backdrop_read(const CardBackdrop& b, int y, int l, int r, uint32_t* out);
+void card_backdrop_write(CardBackdrop& b, int y, int l, int r, const uint32_t* px);
+// Columns [l, r) of row y become pixel.
+void card_backdrop_fill(CardBackdrop& b, int y, int l, int r, uint32_t pixel);
+constexpr int kBackdropRun = 16;
 
 // The redraw of window begins; the window has just been cleared to the pixel
 // background. The backdrop is kept only when the whole window can be read

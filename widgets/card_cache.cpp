@@ -36,14 +36,17 @@ CardKey card_key(const CardSpec& s) {
                    s.shadow_alpha, s.top,  s.bottom, s.border_color, s.backdrop};
 }
 
-static std::vector<CardRowSpan> row_spans(const CachedCard& card) {
-    std::vector<CardRowSpan> spans(static_cast<size_t>(card.height));
-    for (int y = 0; y < card.height; ++y) {
-        const uint32_t* row = card.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(card.width);
-        int first = 0, last = card.width;
-        while (first < last && (row[first] >> 24) == 0) ++first;
-        while (last > first && (row[last - 1] >> 24) == 0) --last;
-        spans[static_cast<size_t>(y)] = CardRowSpan{first, last};
+// A row is mirror-symmetric: it ends as far from the right edge as it
+// starts from the left.
+static std::vector<CardRowSpan> row_spans(const CardRows& image) {
+    std::vector<CardRowSpan> spans(static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const CardRow& r = image.rows[static_cast<size_t>(y)];
+        const uint32_t* lead = image.pixels.data() + r.at;
+        int first = 0;
+        while (first < r.lead && (lead[first] >> 24) == 0) ++first;
+        if (first == r.lead && (r.lead * 2 >= image.width || (r.middle >> 24) == 0)) first = image.width;
+        spans[static_cast<size_t>(y)] = first == image.width ? CardRowSpan{first, first} : CardRowSpan{first, image.width - first};
     }
     return spans;
 }
@@ -59,9 +62,11 @@ const CachedCard& cached_card(const CardSpec& cs) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     CachedCard card;
-    card.pixels = render_card_rgba(cs, card.width, card.height);
+    card.image = render_card_rows(cs);
+    card.width = card.image.width;
+    card.height = card.image.height;
     card.margin = card_margin(cs);
-    card.spans = row_spans(card);
+    card.spans = row_spans(card.image);
     if (cache.size() > kCardCacheBound) cache.clear();
     return cache.emplace(key, std::move(card)).first->second;
 }

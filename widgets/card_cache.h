@@ -29,7 +29,7 @@ struct CardRowSpan {
 };
 
 struct CachedCard {
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, straight alpha
+    CardRows image;  // 0xAARRGGBB, straight alpha
     int width = 0, height = 0;
     int margin = 0;                // image edge to card body
     std::vector<CardRowSpan> spans;  // one per row

@@ -89,8 +89,9 @@ uint32_t window_pixel(XImage* img, bool direct, int x, int y) {
 // opaque and empty card pixels need no arithmetic.
 void blend_area(const CachedCard& card, int ix, int iy, XImage* img, const Area& a, uint32_t* out) {
     bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst;
+    std::vector<uint32_t> src(static_cast<size_t>(a.w));
     for (int y = 0; y < a.h; ++y) {
-        const uint32_t* src = card.pixels.data() + static_cast<size_t>(y + a.y - iy) * card.width + (a.x - ix);
+        card_row_expand(card.image, y + a.y - iy, a.x - ix, a.x - ix + a.w, src.data());
         for (int x = 0; x < a.w; ++x) {
             uint32_t s = src[x], alpha = s >> 24;
             if (alpha == 255)
@@ -119,24 +120,92 @@ Span row_span(const CachedCard& card, int ix, int cy, const Area& a) {
     return Span{std::max(sp.first + ix, a.x), std::min(sp.last + ix, a.x + a.w)};
 }
 
+// Blends columns [l, r) of the card's image row cy (window columns, the
+// image's left edge at ix) into backdrop row y, pixel by pixel; false when a
+// pixel that shows through is not known.
+bool blend_pixels(const CachedCard& card, int ix, int cy, CardBackdrop& b, int y, int l, int r) {
+    if (r <= l) return true;
+    static std::vector<uint32_t> under_row, card_row;  // reused: a redraw blends rows by the hundred
+    under_row.resize(static_cast<size_t>(r - l));
+    card_row.resize(static_cast<size_t>(r - l));
+    uint32_t* under = under_row.data();
+    const uint32_t* src = card_row.data();
+    card_backdrop_read(b, y, l, r, under);
+    card_row_expand(card.image, cy, l - ix, r - ix, card_row.data());
+    for (int i = 0; i < r - l; ++i) {
+        uint32_t s = src[i], alpha = s >> 24;
+        if (alpha == 255) {
+            under[i] = s & 0xffffff;
+            continue;
+        }
+        if (under[i] & kUnknownPixel) return false;
+        if (alpha != 0) under[i] = blend(s, under[i]);
+    }
+    card_backdrop_write(b, y, l, r, under);
+    return true;
+}
+
+// Blends the pixel m, neither opaque nor clear, over columns [l, r) of
+// backdrop row y: over a run of one pixel the result is a run too. False when
+// a pixel under it is not known.
+bool blend_middle(uint32_t m, CardBackdrop& b, int y, int l, int r) {
+    struct Part {
+        int l, r;
+        uint32_t pixel;  // of a run; pixels of the others from at in blended
+        bool run;
+        size_t at;
+    };
+    static std::vector<Part> parts;
+    static std::vector<uint32_t> blended;
+    parts.clear();
+    blended.clear();
+    const BackdropRow& row = b.rows[static_cast<size_t>(y)];
+    for (const BackdropStretch& st : row.stretches) {
+        if (st.x1 <= l) continue;
+        if (st.x0 >= r) break;
+        const int from = std::max(st.x0, l), to = std::min(st.x1, r);
+        if (st.at < 0) {
+            if (st.pixel & kUnknownPixel) return false;
+            parts.push_back(Part{from, to, blend(m, st.pixel), true, 0});
+            continue;
+        }
+        parts.push_back(Part{from, to, 0, false, blended.size()});
+        for (int x = from; x < to; ++x) {
+            uint32_t under = row.store[static_cast<size_t>(st.at + (x - st.x0))];
+            if (under & kUnknownPixel) return false;
+            blended.push_back(blend(m, under));
+        }
+    }
+    for (const Part& p : parts) {
+        if (p.run)
+            card_backdrop_fill(b, y, p.l, p.r, p.pixel);
+        else
+            card_backdrop_write(b, y, p.l, p.r, blended.data() + p.at);
+    }
+    return true;
+}
+
 // Blends the card into the backdrop in place, on the spans it covers inside
 // a; false, with those pixels in no known state, when a pixel that shows
-// through is not known.
+// through is not known. A row's ends go pixel by pixel; its middle, one
+// pixel throughout, by the runs under it.
 bool blend_into_backdrop(const CachedCard& card, int ix, int iy, CardBackdrop& b, const Area& a) {
     for (int y = a.y; y < a.y + a.h; ++y) {
         int cy = y - iy;
         Span sp = row_span(card, ix, cy, a);
-        const uint32_t* src = card.pixels.data() + static_cast<size_t>(cy) * card.width;
-        uint32_t* under = b.pixels.data() + static_cast<size_t>(y) * b.width;
-        for (int x = sp.l; x < sp.r; ++x) {
-            uint32_t s = src[x - ix], alpha = s >> 24;
-            if (alpha == 255) {
-                under[x] = s & 0xffffff;
-                continue;
-            }
-            if (under[x] & kUnknownPixel) return false;
-            if (alpha != 0) under[x] = blend(s, under[x]);
+        if (sp.r <= sp.l) continue;
+        const CardRow& row = card.image.rows[static_cast<size_t>(cy)];
+        const int ml = std::max(sp.l, ix + row.lead), mr = std::min(sp.r, ix + card.width - row.lead);
+        if (ml >= mr) {
+            if (!blend_pixels(card, ix, cy, b, y, sp.l, sp.r)) return false;
+            continue;
         }
+        if (!blend_pixels(card, ix, cy, b, y, sp.l, ml) || !blend_pixels(card, ix, cy, b, y, mr, sp.r)) return false;
+        const uint32_t alpha = row.middle >> 24;
+        if (alpha == 255)
+            card_backdrop_fill(b, y, ml, mr, row.middle & 0xffffff);
+        else if (alpha != 0 && !blend_middle(row.middle, b, y, ml, mr))
+            return false;
     }
     return true;
 }
@@ -153,21 +222,39 @@ struct Piece {
     bool operator==(const Piece& o) const { return l == o.l && r == o.r && fill == o.fill && pixel == o.pixel; }
 };
 
-// Row y of the backdrop from l to r as pieces; with fill off, one piece of pixels.
+// Columns [l, r) of backdrop row y as pieces, as the runs of one pixel fall
+// (over the row's stretches); with fill off, one piece of pixels.
 void row_pieces(const CardBackdrop& b, int y, int l, int r, bool fill, std::vector<Piece>& out) {
     out.clear();
-    const uint32_t* p = b.pixels.data() + static_cast<size_t>(y) * b.width;
-    int pixels_from = l;
-    for (int x = l; fill && x < r;) {
-        int end = x + 1;
-        while (end < r && p[end] == p[x]) ++end;
-        if (end - x >= kFillRun) {
-            if (pixels_from < x) out.push_back(Piece{pixels_from, x, false, 0});
-            out.push_back(Piece{x, end, true, p[x]});
-            pixels_from = end;
+    int pixels_from = l, run_from = l;
+    uint32_t run_pixel = 0;
+    bool in_run = false;
+    auto run_ends = [&](int end) {
+        if (!in_run || end - run_from < kFillRun) return;
+        if (pixels_from < run_from) out.push_back(Piece{pixels_from, run_from, false, 0});
+        out.push_back(Piece{run_from, end, true, run_pixel});
+        pixels_from = end;
+    };
+    auto next = [&](int from, uint32_t pixel) {
+        if (in_run && pixel == run_pixel) return;
+        run_ends(from);
+        run_from = from;
+        run_pixel = pixel;
+        in_run = true;
+    };
+    const BackdropRow& row = b.rows[static_cast<size_t>(y)];
+    for (size_t i = 0; fill && i < row.stretches.size(); ++i) {
+        const BackdropStretch& st = row.stretches[i];
+        if (st.x1 <= l) continue;
+        if (st.x0 >= r) break;
+        const int from = std::max(st.x0, l), to = std::min(st.x1, r);
+        if (st.at < 0) {
+            next(from, st.pixel);
+            continue;
         }
-        x = end;
+        for (int x = from; x < to; ++x) next(x, row.store[static_cast<size_t>(st.at + (x - st.x0))]);
     }
+    if (fill) run_ends(r);
     if (pixels_from < r) out.push_back(Piece{pixels_from, r, false, 0});
 }
 
@@ -177,47 +264,65 @@ bool fills_like_put(Display* dpy, GC gc, XGCValues& v) {
            v.function == GXcopy && v.fill_style == FillSolid && (v.plane_mask & 0xffffff) == 0xffffff;
 }
 
-// Writes the covered spans from the backdrop, rows alike in one request: the
-// pixels around them stay as they are. The long runs of one pixel (a face's
-// flat middle, a shadow's straight band) are filled: the first frame would
-// otherwise send the server megabytes of pixels.
+// The pixels of the pieces of row y that are not fills, appended to kept.
+void keep_pixels(const std::vector<Piece>& pieces, const CardBackdrop& b, int y, std::vector<uint32_t>& kept) {
+    for (const Piece& pc : pieces) {
+        if (pc.fill) continue;
+        kept.resize(kept.size() + static_cast<size_t>(pc.r - pc.l));
+        card_backdrop_read(b, y, pc.l, pc.r, kept.data() + kept.size() - (pc.r - pc.l));
+    }
+}
+
+// Sends rows [y, y + rows) of the pieces; kept holds the pixels of the
+// pieces that are not fills, row after row, and goes as one image.
+void put_pieces(Display* dpy, Drawable d, GC gc, const std::vector<Piece>& pieces, std::vector<uint32_t>& kept,
+                int y, int rows, unsigned long& foreground) {
+    const int stride = static_cast<int>(kept.size()) / rows;
+    XImage* img = stride > 0 ? wrap_pixels(dpy, kept.data(), stride, rows) : nullptr;
+    int at = 0;  // of the piece within a row of kept
+    for (const Piece& pc : pieces) {
+        const unsigned w = static_cast<unsigned>(pc.r - pc.l);
+        if (!pc.fill) {
+            if (img) XPutImage(dpy, d, gc, img, at, 0, pc.l, y, w, static_cast<unsigned>(rows));
+            at += static_cast<int>(w);
+            continue;
+        }
+        if (foreground != pc.pixel) XSetForeground(dpy, gc, foreground = pc.pixel);
+        XFillRectangle(dpy, d, gc, pc.l, y, w, static_cast<unsigned>(rows));
+    }
+    if (img) {
+        img->data = nullptr;  // the buffer is kept's
+        XDestroyImage(img);
+    }
+}
+
+// Writes the covered spans from the backdrop, rows of the same pieces in one
+// request: the pixels around them stay as they are. The long runs of one
+// pixel (a face's flat middle, a shadow's straight band) are filled: the
+// first frame would otherwise send the server megabytes of pixels.
 void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
-               XImage* frame, const CardBackdrop& b) {
+               const CardBackdrop& b) {
     XGCValues saved;
     const bool fill = fills_like_put(dpy, gc, saved);
     unsigned long foreground = fill ? saved.foreground : 0;
-    auto row_at = [&](int y) { return b.pixels.data() + static_cast<size_t>(y) * b.width; };
+    static std::vector<uint32_t> kept;  // reused: the pixels of one request
     std::vector<Piece> pieces, next;
-    bool have_pieces = false;  // the row that ended the last group left its pieces
     for (int y = a.y; y < a.y + a.h;) {
         Span sp = row_span(card, ix, y - iy, a);
-        if (!have_pieces) row_pieces(b, y, sp.l, sp.r, fill, pieces);
-        have_pieces = false;
+        row_pieces(b, y, sp.l, sp.r, fill, pieces);
+        kept.clear();
+        keep_pixels(pieces, b, y, kept);
         int rows = 1;
         while (y + rows < a.y + a.h) {
             Span more = row_span(card, ix, y + rows - iy, a);
             if (more.l != sp.l || more.r != sp.r) break;
-            // A row of the same pixels (or of none) has the same pieces.
-            if (sp.r > sp.l && !std::equal(row_at(y) + sp.l, row_at(y) + sp.r, row_at(y + rows) + sp.l)) {
-                row_pieces(b, y + rows, more.l, more.r, fill, next);
-                if (next != pieces) {
-                    have_pieces = true;
-                    break;
-                }
-            }
+            row_pieces(b, y + rows, more.l, more.r, fill, next);
+            if (next != pieces) break;
+            keep_pixels(pieces, b, y + rows, kept);
             ++rows;
         }
-        for (const Piece& pc : pieces) {
-            const unsigned w = static_cast<unsigned>(pc.r - pc.l), h = static_cast<unsigned>(rows);
-            if (!pc.fill) {
-                XPutImage(dpy, d, gc, frame, pc.l, y, pc.l, y, w, h);
-                continue;
-            }
-            if (foreground != pc.pixel) XSetForeground(dpy, gc, foreground = pc.pixel);
-            XFillRectangle(dpy, d, gc, pc.l, y, w, h);
-        }
+        put_pieces(dpy, d, gc, pieces, kept, y, rows, foreground);
         y += rows;
-        if (have_pieces) pieces.swap(next);
     }
     if (fill && foreground != saved.foreground) XSetForeground(dpy, gc, saved.foreground);
 }
@@ -226,21 +331,14 @@ void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, 
 // back instead, with its area in b forgotten.
 bool draw_over_backdrop(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, int iy, const Area& a,
                         CardBackdrop& b) {
-    XImage* frame = wrap_pixels(dpy, b.pixels.data(), b.width, b.height);
-    bool blended = frame && blend_into_backdrop(card, ix, iy, b, a);
-    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, frame, b);
+    bool blended = blend_into_backdrop(card, ix, iy, b, a);
+    if (blended) put_spans(dpy, d, gc, card, ix, iy, a, b);
     else card_backdrop_forget(a.x, a.y, a.x + a.w, a.y + a.h);
-    if (frame) {
-        frame->data = nullptr;  // the buffer is the backdrop's
-        XDestroyImage(frame);
-    }
     return blended;
 }
 
 void remember(CardBackdrop& b, const Area& a, const uint32_t* pixels) {
-    for (int y = 0; y < a.h; ++y)
-        std::copy_n(pixels + static_cast<size_t>(y) * a.w, a.w,
-                    b.pixels.begin() + static_cast<ptrdiff_t>(a.y + y) * b.width + a.x);
+    for (int y = 0; y < a.h; ++y) card_backdrop_write(b, a.y + y, a.x, a.x + a.w, pixels + static_cast<size_t>(y) * a.w);
 }
 
 bool draw_opaque(Display* dpy, Drawable d, GC gc, const CardSpec& cs, int x, int y) {

@@ -96,7 +96,8 @@ uint32_t over_backdrop(const CardPixel& p, Srgb backdrop) {
 // the column (in the left half qx = radius - x, exactly; once qx is at most
 // both rows' qy, or 0 where a qy is positive, card_distance and
 // distance_floor take nothing from it) up to where in_flat_part's column
-// tests start to fail, at the latest the middle.
+// tests start to fail, at the latest the middle. In a row of the flat part
+// that is sooner: every column past the corner's and the band's is flat.
 struct Run {
     int from, to;
 };
@@ -107,36 +108,72 @@ Run steady_columns(const CardSpec& s, int py, int half_end) {
     double t = std::min(qy(py + 0.5), 0.0);
     if (s.shadow_alpha > 0) t = std::min(t, std::min(qy(py - s.shadow_offset + 0.5), 0.0));
     int from = std::max({static_cast<int>(std::ceil(s.radius - 0.5 - t)), s.radius + 1, s.inset + 1});
+    if (py > s.inset && py < s.height - s.inset - 1) from = std::max(s.radius, s.inset) + 1;
     int to = std::min({half_end, s.width - s.radius - 1, s.width - s.inset - 1});
     return Run{from, to};
 }
 
-// Hands the pixels of the image's left half (and middle column) to `emit`;
-// the card is mirror-symmetric left to right (every pixel depends on its row
-// and on |x - width/2|, exactly, since all the terms are halves), so each
-// result fills its mirror pixel too.
+// The image by rows, its pixels from `emit`. The card is mirror-symmetric
+// left to right (every pixel depends on its row and on |x - width/2|,
+// exactly, since all the terms are halves), so only a row's left end is
+// worked out; where the run of alike columns reaches the middle, the row is
+// that end and the run's pixel.
+// Whether row py of the flat part takes nothing from its place but its
+// colour in the columns before lead (body columns): there both rows' qy are
+// at most every column's qx (smallest at the last column) and at most 0, so
+// card_distance and distance_floor come to qx's terms alone.
+bool straight_row(const CardSpec& s, int py, int lead) {
+    if (!(py > s.inset && py < s.height - s.inset - 1)) return false;
+    const double hw = s.width / 2.0, hh = s.height / 2.0;
+    const double qx = std::fabs(lead - 1 + 0.5 - hw) - (hw - s.radius);
+    const double bound = std::min(qx, 0.0);
+    auto qy = [&](double y) { return std::fabs(y - hh) - (hh - s.radius); };
+    if (qy(py + 0.5) > bound) return false;
+    return s.shadow_alpha <= 0 || qy(py - s.shadow_offset + 0.5) <= bound;
+}
+
 template <class Emit>
-std::vector<uint32_t> render(const CardSpec& s, int& width, int& height, Emit emit) {
-    int m = card_margin(s);
-    width = s.width + 2 * m;
-    height = s.height + 2 * m;
-    const int half = (width + 1) / 2;
-    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+CardRows render(const CardSpec& s, Emit emit) {
+    const int m = card_margin(s);
+    CardRows out;
+    out.width = s.width + 2 * m;
+    out.height = s.height + 2 * m;
+    const int half = (out.width + 1) / 2;
+    out.rows.resize(static_cast<size_t>(out.height));
+    const CardRow* straight = nullptr;  // the last straight row worked out
+    Srgb straight_colour;
     for (int py = -m; py < s.height + m; ++py) {
         Srgb row = row_colour(s, py);
-        uint32_t* line = out.data() + static_cast<size_t>(py + m) * static_cast<size_t>(width);
+        const Run run = steady_columns(s, py, half - m);
+        const bool to_middle = run.from < run.to && run.to + m == half;
+        CardRow& r = out.rows[static_cast<size_t>(py + m)];
+        r.lead = to_middle ? run.from + m : half;
+        // Straight rows of one colour are alike: a gradient keeps a colour
+        // for several rows.
+        const bool is_straight = straight_row(s, py, r.lead - m);
+        if (is_straight && straight && straight->lead == r.lead && straight_colour == row) {
+            r.at = straight->at;
+            r.middle = straight->middle;
+            continue;
+        }
         const uint32_t flat = emit(CardPixel{1.0, 0.0, row});  // what card_pixel gives the flat part
         auto pixel = [&](int i) { return in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row)); };
-        // Worked out once for the whole run of alike columns, the rest one by one.
-        const Run run = steady_columns(s, py, half - m);
-        int i = 0;
-        for (; i < half && i < run.from + m; ++i) line[i] = line[width - 1 - i] = pixel(i);
-        if (i < run.to + m) {
-            const uint32_t alike = pixel(i);
-            for (; i < run.to + m; ++i) line[i] = line[width - 1 - i] = alike;
+        r.at = out.pixels.size();
+        for (int i = 0; i < r.lead; ++i) out.pixels.push_back(pixel(i));
+        if (to_middle) r.middle = pixel(r.lead);
+        if (is_straight) {
+            straight = &r;
+            straight_colour = row;
         }
-        for (; i < half; ++i) line[i] = line[width - 1 - i] = pixel(i);
     }
+    return out;
+}
+
+std::vector<uint32_t> expanded(const CardRows& card, int& width, int& height) {
+    width = card.width;
+    height = card.height;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) card_row_expand(card, y, 0, width, out.data() + static_cast<size_t>(y) * width);
     return out;
 }
 
@@ -156,13 +193,28 @@ double card_distance(const CardSpec& s, double x, double y) {
 
 double card_coverage(double d) { return std::min(std::max(0.5 - d, 0.0), 1.0); }
 
+void card_row_expand(const CardRows& card, int y, int from, int to, uint32_t* out) {
+    const CardRow& r = card.rows[static_cast<size_t>(y)];
+    const uint32_t* lead = card.pixels.data() + r.at;
+    const int middle_to = card.width - r.lead;  // where the mirrored end starts
+    int x = from;
+    for (; x < to && x < r.lead; ++x) *out++ = lead[x];
+    if (x < middle_to && x < to) {
+        out = std::fill_n(out, std::min(to, middle_to) - x, r.middle);
+        x = std::min(to, middle_to);
+    }
+    for (; x < to; ++x) *out++ = lead[card.width - 1 - x];
+}
+
+CardRows render_card_rows(const CardSpec& cs) { return render(cs, straight_alpha); }
+
 std::vector<uint32_t> render_card_rgba(const CardSpec& cs, int& width, int& height) {
-    return render(cs, width, height, straight_alpha);
+    return expanded(render_card_rows(cs), width, height);
 }
 
 std::vector<uint32_t> render_card(const CardSpec& cs, int& width, int& height) {
     Srgb backdrop = cs.backdrop;
-    return render(cs, width, height, [backdrop](const CardPixel& p) { return over_backdrop(p, backdrop); });
+    return expanded(render(cs, [backdrop](const CardPixel& p) { return over_backdrop(p, backdrop); }), width, height);
 }
 
 }  // namespace xf

@@ -3,6 +3,7 @@
 // Pure arithmetic on a pixel buffer: no display needed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,28 @@ double card_distance(const CardSpec& cs, double x, double y);
 
 // Share of a pixel covered by the card for the distance at its centre.
 double card_coverage(double d);
+
+// A card image kept row by row as its two ends and what lies between: row y
+// holds rows[y].lead pixels from pixels[rows[y].at] at its left end, the
+// same mirrored at its right end, and rows[y].middle in between. Most of a
+// card is its flat face, so this is a small fraction of the whole image.
+struct CardRow {
+    int lead = 0;
+    uint32_t middle = 0;
+    size_t at = 0;
+};
+
+struct CardRows {
+    int width = 0, height = 0;
+    std::vector<CardRow> rows;
+    std::vector<uint32_t> pixels;
+};
+
+// Columns [from, to) of row y, into out.
+void card_row_expand(const CardRows& card, int y, int from, int to, uint32_t* out);
+
+// The card with straight alpha, 0xAARRGGBB, by rows.
+CardRows render_card_rows(const CardSpec& cs);
 
 // The card with straight alpha, 0xAARRGGBB, row by row; width and height
 // receive the image size (the body plus the margin on every side).
