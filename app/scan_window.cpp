@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <cstdio>
 
@@ -52,9 +53,19 @@ Atom g_wm_ping = 0;
 bool g_close_asked = false;  // the window was closed while work ran
 GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
 Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
-// The example shown at launch keeps its tree (and the stop signals waiting)
-// until the first frame is out: removing it takes longer than scanning it.
-std::unique_ptr<ExampleData> g_launch_example;
+// The example shown at launch is scanned on a thread of its own while the
+// first frame draws the form above the status line, which needs nothing of
+// it. Its tree (and the stop signals with it) waits until that frame is out:
+// removing it takes longer than scanning it.
+struct LaunchExample {
+    std::unique_ptr<ExampleData> data;  // until its tree is removed
+    std::thread scan;
+    bool shown = false;
+    ~LaunchExample() {
+        if (scan.joinable()) scan.join();  // a caller that never drew
+    }
+};
+LaunchExample g_launch;
 // How often the window looks at its events while work runs.
 const std::chrono::milliseconds kBusyPoll(10);
 unsigned long g_background = 0;  // what XClearWindow paints
@@ -474,8 +485,22 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
     }
 }
 
+// Shows the launch example once its scan is over; nothing else may show a
+// report before it.
+void show_launch_example() {
+    if (g_launch.shown || !g_launch.data) return;
+    if (g_launch.scan.joinable()) g_launch.scan.join();
+    show_example("mock data (launch)", g_launch.data->take_report());
+    g_launch.shown = true;
+}
+
+void remove_launch_example() {
+    show_launch_example();
+    g_launch.data.reset();
+}
+
 int close_window() {
-    g_launch_example.reset();
+    remove_launch_example();
     print_echo();  // an action that ended with the window keeps its echo
     opener_display_closing();
     ql_common_display_closing();  // a capture still due must not meet a closed display
@@ -499,6 +524,7 @@ void draw_all() {
     // pixels read back from the server; what else a widget paints is forgotten.
     xf::card_backdrop_begin(g_display, g_window, g_background);
     for (const Control& c : kForm) {
+        if (c.global == &g_status_label) show_launch_example();
         visit(c, [&](auto& w) {
             if (c.cleared) clear_box(w);
             w.draw();
@@ -509,7 +535,7 @@ void draw_all() {
     if (g_menu && g_menu->open) g_menu->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
-    g_launch_example.reset();  // the first frame is on its way
+    remove_launch_example();  // the first frame is on its way
     print_echo();
     xf::retained_capture(g_display, g_window);
 }
@@ -540,8 +566,13 @@ bool gui_open(const RunOptions& preset) {
 
     XStoreName(g_display, g_window, "hoardix - util_formdeck");
     XSelectInput(g_display, g_window, kEventMask);
-    g_wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
-    g_wm_ping = XInternAtom(g_display, "_NET_WM_PING", False);
+    // One round trip for all three: XSetWMProtocols finds WM_PROTOCOLS known.
+    char delete_name[] = "WM_DELETE_WINDOW", ping_name[] = "_NET_WM_PING", protocols_name[] = "WM_PROTOCOLS";
+    char* names[] = {delete_name, ping_name, protocols_name};
+    Atom atoms[3];
+    XInternAtoms(g_display, names, 3, False, atoms);
+    g_wm_delete = atoms[0];
+    g_wm_ping = atoms[1];
     Atom protocols[] = {g_wm_delete, g_wm_ping};  // the Windows frame closes with the first
     XSetWMProtocols(g_display, g_window, protocols, 2);
     XMapWindow(g_display, g_window);
@@ -565,8 +596,12 @@ bool gui_open(const RunOptions& preset) {
     create_widgets();
     install_actions();
     preset_form(preset);
-    g_launch_example.reset(new ExampleData);
-    show_example("mock data (launch)", g_launch_example->take_report());
+    g_launch.data.reset(new ExampleData);  // the stop signals wait here and in the scan's thread
+    try {
+        g_launch.scan = std::thread([] { g_launch.data->make_and_scan(); });
+    } catch (const std::system_error&) {
+        g_launch.data->make_and_scan();  // out of threads: scanned here
+    }
     set_focus(row_of(&g_dir_entry));  // typing goes to Directory from the start
     // Drawn when the window is first exposed: until then nothing drawn is
     // kept, and that Expose would draw it all again.
@@ -602,10 +637,14 @@ int gui_event_loop() {
     XEvent ev;
     while (true) {
         if (g_close_asked) return close_window();
-        // Nothing to draw yet (a window off the screen is never exposed):
-        // the example's tree need not wait for a frame.
-        if (g_launch_example && !XPending(g_display)) g_launch_example.reset();
+        // Nothing to draw (a window off the screen is never exposed, a window
+        // manager may take its time): the example's tree need not wait. A
+        // window shown at once has its Expose queued by now, since the font
+        // was asked for after the map and the answer comes after it.
+        if (g_launch.data && !XPending(g_display)) remove_launch_example();
         XNextEvent(g_display, &ev);
+        if (ev.type == KeyPress || ev.type == ButtonPress || ev.type == ButtonRelease || ev.type == MotionNotify)
+            show_launch_example();  // input meets the form as launched
         bool changed = false;
         switch (ev.type) {
         case KeyPress:

@@ -78,7 +78,7 @@ const struct {
 
 }  // namespace
 
-ExampleData::ExampleData() {
+void ExampleData::make_and_scan() {
     if (!make_temp_dir("/tmp/hoardix-mock-XXXXXX", tmp_)) {
         tmp_.clear();
         report_.out.push_back("example: could not create temp dir");
@@ -113,6 +113,7 @@ void ExampleData::remove() {
 
 Result mock_result() {
     ExampleData example;
+    example.make_and_scan();
     example.remove();
     return example.take_report();
 }

@@ -10,17 +10,20 @@
 // PASS or FAIL lines, status 0 or 1.
 Result selftest_result();
 
-// The example data: a four-directory tree made and scanned at once, and
-// removed by remove() or at the end of the object. Until then the stop
-// signals wait in this thread, so a window can show the report before it
+// The example data: a four-directory tree, made and scanned by
+// make_and_scan, removed by remove() or at the end of the object. The stop
+// signals wait from the start in the thread that makes the object (and in
+// threads it starts later), which must be the one that removes the tree:
+// a window can scan on a thread of its own and show the report before it
 // spends the time removing the tree.
 class ExampleData {
 public:
-    ExampleData();
+    ExampleData() = default;
     ~ExampleData();
     ExampleData(const ExampleData&) = delete;
     ExampleData& operator=(const ExampleData&) = delete;
 
+    void make_and_scan();
     // The report, as mock_result gives it.
     Result take_report() { return std::move(report_); }
     void remove();

@@ -390,6 +390,28 @@ TEST(X11Win32Atoms, NoAtomIsPredefinedAndValuesStartAt100) {
     XCloseDisplay(d);
 }
 
+// Many names at once, as one by one; a name that must exist and does not
+// gets None, and the call says not all were there.
+TEST(X11Win32Atoms, ManyAtOnceAsOneByOne) {
+    Display* d = XOpenDisplay(nullptr);
+    char known[] = "WM_PROTOCOLS", fresh[] = "MANY_AT_ONCE", missing[] = "NEVER_MADE", string[] = "STRING";
+    Atom protocols = XInternAtom(d, known, False);
+    char* names[] = {known, fresh, string};
+    Atom atoms[3] = {};
+    EXPECT_NE(XInternAtoms(d, names, 3, False, atoms), 0);
+    EXPECT_EQ(atoms[0], protocols);
+    EXPECT_EQ(atoms[1], XInternAtom(d, fresh, True));
+    EXPECT_NE(atoms[1], None);
+    EXPECT_EQ(atoms[2], 31u);  // XA_STRING
+    char* some_missing[] = {known, missing};
+    Atom two[2] = {};
+    EXPECT_EQ(XInternAtoms(d, some_missing, 2, True, two), 0);
+    EXPECT_EQ(two[0], protocols);
+    EXPECT_EQ(two[1], static_cast<Atom>(None));
+    EXPECT_EQ(XInternAtom(d, missing, True), static_cast<Atom>(None));  // still not made
+    XCloseDisplay(d);
+}
+
 TEST(X11Win32Atoms, NamesAreMallocCopies) {
     Display* d = XOpenDisplay(nullptr);
     EXPECT_EQ(XGetAtomName(d, 100), nullptr);

@@ -139,6 +139,18 @@ void card_backdrop_write(CardBackdrop& b, int y, int l, int r, const uint32_t* p
     });
 }
 
+void card_backdrop_put(CardBackdrop& b, int y, const std::vector<BackdropStretch>& parts, const uint32_t* px) {
+    if (parts.empty()) return;
+    splice(b, y, parts.front().x0, parts.back().x1, [&](std::vector<uint32_t>& store, std::vector<BackdropStretch>& out) {
+        for (const BackdropStretch& p : parts) {
+            if (p.at < 0)
+                out.push_back(p);
+            else
+                encode(p.x0, px + p.at, p.x1 - p.x0, store, out);
+        }
+    });
+}
+
 void card_backdrop_fill(CardBackdrop& b, int y, int l, int r, uint32_t pixel) {
     splice(b, y, l, r, [&](std::vector<uint32_t>&, std::vector<BackdropStretch>& out) {
         out.push_back(BackdropStretch{l, r, pixel, -1});

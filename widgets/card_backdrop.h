@@ -50,6 +50,9 @@ void card_backdrop_read(const CardBackdrop& b, int y, int l, int r, uint32_t* ou
 void card_backdrop_write(CardBackdrop& b, int y, int l, int r, const uint32_t* px);
 // Columns [l, r) of row y become pixel.
 void card_backdrop_fill(CardBackdrop& b, int y, int l, int r, uint32_t pixel);
+// The columns of row y that parts cover, in order and without gaps, become
+// them: runs, or pixels from px[at] on.
+void card_backdrop_put(CardBackdrop& b, int y, const std::vector<BackdropStretch>& parts, const uint32_t* px);
 constexpr int kBackdropRun = 16;
 
 // The redraw of window begins; the window has just been cleared to the pixel

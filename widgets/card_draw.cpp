@@ -120,20 +120,36 @@ Span row_span(const CachedCard& card, int ix, int cy, const Area& a) {
     return Span{std::max(sp.first + ix, a.x), std::min(sp.last + ix, a.x + a.w)};
 }
 
+// What a card makes of one backdrop row, left to right: runs of one pixel
+// and stretches of pixels (at indexes pixels), written in one go.
+struct RowParts {
+    std::vector<BackdropStretch> parts;
+    std::vector<uint32_t> pixels;
+    void clear() {
+        parts.clear();
+        pixels.clear();
+    }
+    void run(int l, int r, uint32_t pixel) { parts.push_back(BackdropStretch{l, r, pixel, -1}); }
+    // Room for the pixels of columns [l, r).
+    uint32_t* kept(int l, int r) {
+        parts.push_back(BackdropStretch{l, r, 0, static_cast<int>(pixels.size())});
+        pixels.resize(pixels.size() + static_cast<size_t>(r - l));
+        return pixels.data() + pixels.size() - (r - l);
+    }
+};
+
 // Blends columns [l, r) of the card's image row cy (window columns, the
-// image's left edge at ix) into backdrop row y, pixel by pixel; false when a
-// pixel that shows through is not known.
-bool blend_pixels(const CachedCard& card, int ix, int cy, CardBackdrop& b, int y, int l, int r) {
+// image's left edge at ix) over backdrop row y, pixel by pixel, into out;
+// false when a pixel that shows through is not known.
+bool blend_pixels(const CachedCard& card, int ix, int cy, const CardBackdrop& b, int y, int l, int r, RowParts& out) {
     if (r <= l) return true;
-    static std::vector<uint32_t> under_row, card_row;  // reused: a redraw blends rows by the hundred
-    under_row.resize(static_cast<size_t>(r - l));
+    static std::vector<uint32_t> card_row;  // reused: a redraw blends rows by the hundred
     card_row.resize(static_cast<size_t>(r - l));
-    uint32_t* under = under_row.data();
-    const uint32_t* src = card_row.data();
-    card_backdrop_read(b, y, l, r, under);
     card_row_expand(card.image, cy, l - ix, r - ix, card_row.data());
+    uint32_t* under = out.kept(l, r);
+    card_backdrop_read(b, y, l, r, under);
     for (int i = 0; i < r - l; ++i) {
-        uint32_t s = src[i], alpha = s >> 24;
+        uint32_t s = card_row[static_cast<size_t>(i)], alpha = s >> 24;
         if (alpha == 255) {
             under[i] = s & 0xffffff;
             continue;
@@ -141,24 +157,13 @@ bool blend_pixels(const CachedCard& card, int ix, int cy, CardBackdrop& b, int y
         if (under[i] & kUnknownPixel) return false;
         if (alpha != 0) under[i] = blend(s, under[i]);
     }
-    card_backdrop_write(b, y, l, r, under);
     return true;
 }
 
-// Blends the pixel m, neither opaque nor clear, over columns [l, r) of
-// backdrop row y: over a run of one pixel the result is a run too. False when
-// a pixel under it is not known.
-bool blend_middle(uint32_t m, CardBackdrop& b, int y, int l, int r) {
-    struct Part {
-        int l, r;
-        uint32_t pixel;  // of a run; pixels of the others from at in blended
-        bool run;
-        size_t at;
-    };
-    static std::vector<Part> parts;
-    static std::vector<uint32_t> blended;
-    parts.clear();
-    blended.clear();
+// Blends the pixel m, not opaque, over columns [l, r) of backdrop row y into
+// out (a clear one leaves them as they are): over a run of one pixel the
+// result is a run too. False when a pixel under it is not known.
+bool blend_middle(uint32_t m, const CardBackdrop& b, int y, int l, int r, RowParts& out) {
     const BackdropRow& row = b.rows[static_cast<size_t>(y)];
     for (const BackdropStretch& st : row.stretches) {
         if (st.x1 <= l) continue;
@@ -166,21 +171,15 @@ bool blend_middle(uint32_t m, CardBackdrop& b, int y, int l, int r) {
         const int from = std::max(st.x0, l), to = std::min(st.x1, r);
         if (st.at < 0) {
             if (st.pixel & kUnknownPixel) return false;
-            parts.push_back(Part{from, to, blend(m, st.pixel), true, 0});
+            out.run(from, to, (m >> 24) == 0 ? st.pixel : blend(m, st.pixel));
             continue;
         }
-        parts.push_back(Part{from, to, 0, false, blended.size()});
+        uint32_t* blended = out.kept(from, to);
         for (int x = from; x < to; ++x) {
             uint32_t under = row.store[static_cast<size_t>(st.at + (x - st.x0))];
             if (under & kUnknownPixel) return false;
-            blended.push_back(blend(m, under));
+            *blended++ = (m >> 24) == 0 ? under : blend(m, under);
         }
-    }
-    for (const Part& p : parts) {
-        if (p.run)
-            card_backdrop_fill(b, y, p.l, p.r, p.pixel);
-        else
-            card_backdrop_write(b, y, p.l, p.r, blended.data() + p.at);
     }
     return true;
 }
@@ -190,22 +189,25 @@ bool blend_middle(uint32_t m, CardBackdrop& b, int y, int l, int r) {
 // through is not known. A row's ends go pixel by pixel; its middle, one
 // pixel throughout, by the runs under it.
 bool blend_into_backdrop(const CachedCard& card, int ix, int iy, CardBackdrop& b, const Area& a) {
+    static RowParts out;  // reused, row after row
     for (int y = a.y; y < a.y + a.h; ++y) {
         int cy = y - iy;
         Span sp = row_span(card, ix, cy, a);
         if (sp.r <= sp.l) continue;
         const CardRow& row = card.image.rows[static_cast<size_t>(cy)];
         const int ml = std::max(sp.l, ix + row.lead), mr = std::min(sp.r, ix + card.width - row.lead);
+        out.clear();
         if (ml >= mr) {
-            if (!blend_pixels(card, ix, cy, b, y, sp.l, sp.r)) return false;
-            continue;
+            if (!blend_pixels(card, ix, cy, b, y, sp.l, sp.r, out)) return false;
+        } else {
+            if (!blend_pixels(card, ix, cy, b, y, sp.l, ml, out)) return false;
+            if ((row.middle >> 24) == 255)
+                out.run(ml, mr, row.middle & 0xffffff);
+            else if (!blend_middle(row.middle, b, y, ml, mr, out))
+                return false;
+            if (!blend_pixels(card, ix, cy, b, y, mr, sp.r, out)) return false;
         }
-        if (!blend_pixels(card, ix, cy, b, y, sp.l, ml) || !blend_pixels(card, ix, cy, b, y, mr, sp.r)) return false;
-        const uint32_t alpha = row.middle >> 24;
-        if (alpha == 255)
-            card_backdrop_fill(b, y, ml, mr, row.middle & 0xffffff);
-        else if (alpha != 0 && !blend_middle(row.middle, b, y, ml, mr))
-            return false;
+        card_backdrop_put(b, y, out.parts, out.pixels.data());
     }
     return true;
 }

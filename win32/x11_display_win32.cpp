@@ -512,6 +512,16 @@ Atom XInternAtom(Display*, const char* name, Bool only_if_exists) {
     return intern_atom(name, only_if_exists != 0);
 }
 
+Status XInternAtoms(Display*, char** names, int count, Bool only_if_exists, Atom* atoms_return) {
+    Lock lock(g_mu);
+    Status all = 1;
+    for (int i = 0; i < count; ++i) {
+        atoms_return[i] = intern_atom(names[i], only_if_exists != 0);
+        if (atoms_return[i] == None) all = 0;
+    }
+    return all;
+}
+
 char* XGetAtomName(Display*, Atom atom) {
     Lock lock(g_mu);
     auto it = g_atom_names.find(atom);

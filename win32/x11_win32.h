@@ -747,6 +747,8 @@ int XClearArea(Display* display, Window w, int x, int y, unsigned width, unsigne
 // The predefined atoms of <X11/Xatom.h> keep X's values (1 to 68) for their
 // names; every other name gets the next value from 100 on.
 Atom XInternAtom(Display* display, const char* name, Bool only_if_exists);
+// Each name's atom, as XInternAtom gives it; nonzero when every name has one.
+Status XInternAtoms(Display* display, char** names, int count, Bool only_if_exists, Atom* atoms_return);
 // A malloc copy for XFree, or null.
 char* XGetAtomName(Display* display, Atom atom);
 
