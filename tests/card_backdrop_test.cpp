@@ -4,6 +4,8 @@
 
 #include "widgets/card_backdrop.h"
 
+#include <random>
+
 namespace {
 
 using namespace paint_test;
@@ -127,6 +129,63 @@ TEST_F(Backdrop, KeptOnlyForAReadableWindowDuringItsRedraw) {
     Window off = window_at(-50, 0, 150, 80);
     xf::card_backdrop_begin(dpy, off, kBack);
     EXPECT_EQ(xf::card_backdrop_of(off), nullptr);
+}
+
+// A row kept as stretches reads back as a plain row written the same way,
+// whatever the writes' overlaps; and a long run of one pixel is kept as a
+// run, not as its pixels.
+TEST(BackdropRows, ReadBackAsAPlainRowAndKeepRunsAsRuns) {
+    const int width = 64;
+    const uint32_t bg = 0x102030;
+    xf::CardBackdrop b;
+    b.width = width;
+    b.height = 1;
+    b.rows.resize(1);
+    b.rows[0].stretches = {xf::BackdropStretch{0, width, bg, -1}};
+    std::vector<uint32_t> plain(width, bg);
+    auto expect_same = [&](const char* after) {
+        std::vector<uint32_t> read(width);
+        xf::card_backdrop_read(b, 0, 0, width, read.data());
+        ASSERT_EQ(read, plain) << after;
+        for (int l = 0; l < width; l += 7) {
+            std::vector<uint32_t> part(static_cast<size_t>(width - l));
+            xf::card_backdrop_read(b, 0, l, width, part.data());
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), plain.begin() + l)) << after << ", from " << l;
+            ASSERT_EQ(xf::card_backdrop_pixel(b, l, 0), plain[static_cast<size_t>(l)]) << after;
+        }
+    };
+
+    std::vector<uint32_t> run(40, 0xabcdef);  // written as pixels, kept as a run
+    xf::card_backdrop_write(b, 0, 10, 50, run.data());
+    std::copy(run.begin(), run.end(), plain.begin() + 10);
+    expect_same("a run written as pixels");
+    EXPECT_TRUE(b.rows[0].store.empty());
+
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 3000; ++step) {
+        int l = pick(0, width - 1), r = pick(l + 1, width);
+        int kind = pick(0, 2);
+        std::vector<uint32_t> px(static_cast<size_t>(r - l));
+        for (uint32_t& p : px) p = pick(0, 3) == 0 ? 0xff0000u : static_cast<uint32_t>(pick(0, 5));  // short runs too
+        if (kind == 0) {
+            xf::card_backdrop_write(b, 0, l, r, px.data());
+        } else if (kind == 1) {
+            std::fill(px.begin(), px.end(), px[0]);
+            xf::card_backdrop_fill(b, 0, l, r, px[0]);
+        } else {  // pixels, a run, pixels
+            int m0 = pick(l, r), m1 = pick(m0, r);
+            std::vector<xf::BackdropStretch> parts;
+            if (l < m0) parts.push_back(xf::BackdropStretch{l, m0, 0, 0});
+            if (m0 < m1) parts.push_back(xf::BackdropStretch{m0, m1, px[0], -1});
+            if (m1 < r) parts.push_back(xf::BackdropStretch{m1, r, 0, m1 - l});
+            std::fill(px.begin() + (m0 - l), px.begin() + (m1 - l), px[0]);
+            xf::card_backdrop_put(b, 0, parts, px.data());
+        }
+        std::copy(px.begin(), px.end(), plain.begin() + l);
+        expect_same(("step " + std::to_string(step)).c_str());
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

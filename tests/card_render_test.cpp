@@ -159,20 +159,26 @@ uint32_t design_pixel(const xf::CardSpec& s, int px, int py) {
 
 // Every pixel is the design's, on cards long and tall enough for straight
 // bands beside the corners: the shadow below or above, the corners rounder
-// than the border band or not.
+// than the border band or not; and on a tall card whose gradient keeps each
+// colour for several rows, so rows alike are kept once.
 TEST(CardPixels, EveryPixelIsTheDesigns) {
     struct Case {
-        int width, offset, radius, inset;
-    } cases[] = {{40, 6, 6, 1}, {150, 6, 6, 2}, {150, -4, 6, 2}, {150, 7, 1, 3}, {90, -8, 2, 2}};
+        int width, height, offset, radius, inset;
+        bool slow_gradient;
+    } cases[] = {{40, 36, 6, 6, 1, false},  {150, 36, 6, 6, 2, false},  {150, 36, -4, 6, 2, false},
+                 {150, 36, 7, 1, 3, false}, {90, 36, -8, 2, 2, false},  {150, 120, 6, 6, 2, true},
+                 {150, 120, -5, 9, 1, true}};
     for (const Case& c : cases) {
         xf::CardSpec s = shadowed_card();
         s.width = c.width;
-        s.height = 36;
+        s.height = c.height;
         s.radius = c.radius;
         s.inset = c.inset;
         s.shadow_offset = c.offset;
-        SCOPED_TRACE(std::to_string(c.width) + "x36, offset " + std::to_string(c.offset) + ", radius " +
-                     std::to_string(c.radius) + ", inset " + std::to_string(c.inset));
+        if (c.slow_gradient) s.bottom = Srgb{s.top.r + 6, s.top.g - 4, s.top.b};
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", offset " +
+                     std::to_string(c.offset) + ", radius " + std::to_string(c.radius) + ", inset " +
+                     std::to_string(c.inset));
         int w = 0, h = 0;
         std::vector<uint32_t> img = xf::render_card_rgba(s, w, h);
         const int m = xf::card_margin(s);
@@ -180,6 +186,19 @@ TEST(CardPixels, EveryPixelIsTheDesigns) {
             for (int px = -m; px < s.width + m; ++px)
                 ASSERT_EQ(at(img, w, m, px, py), design_pixel(s, px, py)) << px << "," << py;
     }
+}
+
+// A card is kept as its rows' ends: a long one holds a small part of its
+// pixels, and the rows alike of a slow gradient are kept once.
+TEST(CardPixels, ACardKeepsLittleMoreThanItsEnds) {
+    xf::CardSpec s = shadowed_card();
+    s.width = 720;
+    s.height = 238;
+    s.radius = 18;
+    s.bottom = Srgb{s.top.r + 8, s.top.g, s.top.b};
+    xf::CardRows rows = xf::render_card_rows(s);
+    const size_t whole = static_cast<size_t>(rows.width) * rows.height;
+    EXPECT_LT(rows.pixels.size(), whole / 20) << rows.pixels.size() << " of " << whole;
 }
 
 TEST(CardPixels, GradientRunsFromTopToBottom) {
