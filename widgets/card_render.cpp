@@ -141,28 +141,37 @@ CardRows render(const CardSpec& s, Emit emit) {
     const int half = (out.width + 1) / 2;
     out.rows.resize(static_cast<size_t>(out.height));
     const CardRow* straight = nullptr;  // the last straight row worked out
+    int straight_lead = 0;              // its lead before its end was cut
     Srgb straight_colour;
     for (int py = -m; py < s.height + m; ++py) {
         Srgb row = row_colour(s, py);
         const Run run = steady_columns(s, py, half - m);
         const bool to_middle = run.from < run.to && run.to + m == half;
         CardRow& r = out.rows[static_cast<size_t>(py + m)];
-        r.lead = to_middle ? run.from + m : half;
+        const int lead = to_middle ? run.from + m : half;
         // Straight rows of one colour are alike: a gradient keeps a colour
         // for several rows.
-        const bool is_straight = straight_row(s, py, r.lead - m);
-        if (is_straight && straight && straight->lead == r.lead && straight_colour == row) {
-            r.at = straight->at;
-            r.middle = straight->middle;
+        const bool is_straight = straight_row(s, py, lead - m);
+        if (is_straight && straight && straight_lead == lead && straight_colour == row) {
+            r = *straight;
             continue;
         }
         const uint32_t flat = emit(CardPixel{1.0, 0.0, row});  // what card_pixel gives the flat part
         auto pixel = [&](int i) { return in_flat_part(s, i - m, py) ? flat : emit(card_pixel(s, i - m, py, row)); };
         r.at = out.pixels.size();
-        for (int i = 0; i < r.lead; ++i) out.pixels.push_back(pixel(i));
-        if (to_middle) r.middle = pixel(r.lead);
+        r.lead = lead;
+        for (int i = 0; i < lead; ++i) out.pixels.push_back(pixel(i));
+        if (to_middle) {
+            r.middle = pixel(lead);
+            // The face beside the corner is the middle's pixel too.
+            while (r.lead > 0 && out.pixels.back() == r.middle) {
+                out.pixels.pop_back();
+                --r.lead;
+            }
+        }
         if (is_straight) {
             straight = &r;
+            straight_lead = lead;
             straight_colour = row;
         }
     }

@@ -1,5 +1,9 @@
 #include "widgets/painted_area.h"
 
+#include <algorithm>
+
+#include "widgets/unicode_font.h"
+
 namespace xf {
 
 namespace {
@@ -15,6 +19,13 @@ PaintedArea painted_area(const GtkLabel& w) { return ringed(w, 1); }
 PaintedArea painted_area(const GtkEntry& w) { return ringed(w, 2); }
 PaintedArea painted_area(const GtkButton& w) { return ringed(w, 2); }
 PaintedArea painted_area(const GtkTextView& w) { return ringed(w, 2); }
-PaintedArea painted_area(const GtkCheckButton& w) { return PaintedArea{0, w.y0 - 2, 1 << 30, w.y1 + 2}; }
+PaintedArea painted_area(const GtkCheckButton& w) {
+    // The text is not cut to the box: it reaches as far as it is wide, and
+    // a glyph may stand out of its cell by up to a cell.
+    XFontStruct* font = w.style_manager ? w.style_manager->resolve(w.style_name).font : nullptr;
+    if (!font) return PaintedArea{0, w.y0 - 2, 1 << 30, w.y1 + 2};
+    const int text_end = w.x0 + 23 + utf8_width(font, w.label) + font->max_bounds.width;
+    return PaintedArea{w.x0 - 2, w.y0 - 2, std::max(w.x1, text_end) + 2, w.y1 + 2};
+}
 
 }  // namespace xf

@@ -19,7 +19,7 @@ PaintedArea painted_area(const GtkLabel& w);
 PaintedArea painted_area(const GtkEntry& w);
 PaintedArea painted_area(const GtkButton& w);
 PaintedArea painted_area(const GtkTextView& w);
-// The check box's text is not cut to its box: the whole row of the window.
+// The check box's text is not cut to its box: its area reaches past the text.
 PaintedArea painted_area(const GtkCheckButton& w);
 
 }  // namespace xf
