@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
     g_dir_entry->set_text(nav);
     dup2(devnull, 1);
     run_gui_action();
+    print_echo();  // the report's echo goes with it
     dup2(saved, 1);
     std::printf("navigation tree %s: %s\n", nav.c_str(), g_status_label->label.c_str());
     std::printf("  (%s)\n", line_directory(3).c_str());
@@ -339,6 +340,7 @@ int main(int argc, char** argv) {
     g_depth_entry->set_text("2");
     dup2(devnull, 1);
     run_gui_action();
+    print_echo();  // the report's echo goes with it
     dup2(saved, 1);
     warm = per_call(frames, redraw);
     std::printf("warm redraw with the root's tree report: %.3f ms\n", warm * 1e3);
