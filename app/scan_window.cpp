@@ -643,8 +643,10 @@ int gui_event_loop() {
         // was asked for after the map and the answer comes after it.
         if (g_launch.data && !XPending(g_display)) remove_launch_example();
         XNextEvent(g_display, &ev);
+        // Input meets the form as launched, and may make another scratch
+        // tree (the example, the self-test): the launch example's goes first.
         if (ev.type == KeyPress || ev.type == ButtonPress || ev.type == ButtonRelease || ev.type == MotionNotify)
-            show_launch_example();  // input meets the form as launched
+            remove_launch_example();
         bool changed = false;
         switch (ev.type) {
         case KeyPress:

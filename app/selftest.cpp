@@ -89,8 +89,8 @@ void ExampleData::make_and_scan() {
     for (const char* d : kExampleDirs) make_dir(tmp_ + "/" + d, 0755);
     for (const auto& f : kExampleFiles) write_filled_file(tmp_ + "/" + f.path, f.size);
 
-    // The report logic_run({tmp}) gives, read by one reader on this thread: a
-    // tree of five directories needs no pool of readers before the first frame.
+    // The report logic_run({tmp}) gives, read by one reader on the calling
+    // thread: a tree of five directories needs no pool of readers.
     RunOptions o;
     if (!run_parse({tmp_}, o, report_)) run_report(report_, scan_totalled(tmp_.c_str(), 1), 0, tmp_, o);
     for (std::string& line : report_.out) {
