@@ -105,10 +105,6 @@ void encode(int x0, const uint32_t* px, int n, std::vector<uint32_t>& store, std
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Replaces columns [l, r) of row y by what put appends to the stretches.
 template <class Put>
 void splice(CardBackdrop& b, int y, int l, int r, Put put) {

@@ -113,11 +113,6 @@ Run steady_columns(const CardSpec& s, int py, int half_end) {
     return Run{from, to};
 }
 
-// The image by rows, its pixels from `emit`. The card is mirror-symmetric
-// left to right (every pixel depends on its row and on |x - width/2|,
-// exactly, since all the terms are halves), so only a row's left end is
-// worked out; where the run of alike columns reaches the middle, the row is
-// that end and the run's pixel.
 // Whether row py of the flat part takes nothing from its place but its
 // colour in the columns before lead (body columns): there both rows' qy are
 // at most every column's qx (smallest at the last column) and at most 0, so
@@ -132,6 +127,11 @@ bool straight_row(const CardSpec& s, int py, int lead) {
     return s.shadow_alpha <= 0 || qy(py - s.shadow_offset + 0.5) <= bound;
 }
 
+// The image by rows, its pixels from `emit`. The card is mirror-symmetric
+// left to right (every pixel depends on its row and on |x - width/2|,
+// exactly, since all the terms are halves), so only a row's left end is
+// worked out; where the run of alike columns reaches the middle, the row is
+// that end and the run's pixel.
 template <class Emit>
 CardRows render(const CardSpec& s, Emit emit) {
     const int m = card_margin(s);
