@@ -309,9 +309,11 @@ void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, 
     unsigned long foreground = fill ? saved.foreground : 0;
     static std::vector<uint32_t> kept;  // reused: the pixels of one request
     std::vector<Piece> pieces, next;
+    bool have_pieces = false;  // the row that ended the last group left its pieces
     for (int y = a.y; y < a.y + a.h;) {
         Span sp = row_span(card, ix, y - iy, a);
-        row_pieces(b, y, sp.l, sp.r, fill, pieces);
+        if (!have_pieces) row_pieces(b, y, sp.l, sp.r, fill, pieces);
+        have_pieces = false;
         kept.clear();
         keep_pixels(pieces, b, y, kept);
         int rows = 1;
@@ -319,12 +321,16 @@ void put_spans(Display* dpy, Drawable d, GC gc, const CachedCard& card, int ix, 
             Span more = row_span(card, ix, y + rows - iy, a);
             if (more.l != sp.l || more.r != sp.r) break;
             row_pieces(b, y + rows, more.l, more.r, fill, next);
-            if (next != pieces) break;
+            if (next != pieces) {
+                have_pieces = true;
+                break;
+            }
             keep_pixels(pieces, b, y + rows, kept);
             ++rows;
         }
         put_pieces(dpy, d, gc, pieces, kept, y, rows, foreground);
         y += rows;
+        if (have_pieces) pieces.swap(next);
     }
     if (fill && foreground != saved.foreground) XSetForeground(dpy, gc, saved.foreground);
 }

@@ -67,7 +67,7 @@ void GtkCheckButton::draw() {
         XDrawLine(display, window, gc, cx - 1, mid + 5, cx + 5, mid - 5);
         set_line_width(display, gc, 1);
     }
-    xf::draw_text(display, window, gc, style, x0 + 23, xf::centred_baseline(style, y0, y1), label);
+    xf::draw_text(display, window, gc, style, text_x(), xf::centred_baseline(style, y0, y1), label);
     if (focused) {
         XSetForeground(display, gc, style.border_pixel);
         xf::draw_rounded_outline(display, window, gc, style, x0, y0, x1, y1);

@@ -38,6 +38,8 @@ public:
     bool on_key(KeySym keysym, const char* text);
     // A toggle by the user: flips, then on_toggled and on_click.
     void toggle();
+    // Where the text starts, right of the box.
+    int text_x() const { return x0 + 23; }
     // A change by the program: sets the state and tells on_toggled only.
     void set_checked(bool state);
     void draw();

@@ -24,7 +24,7 @@ PaintedArea painted_area(const GtkCheckButton& w) {
     // a glyph may stand out of its cell by up to a cell.
     XFontStruct* font = w.style_manager ? w.style_manager->resolve(w.style_name).font : nullptr;
     if (!font) return PaintedArea{0, w.y0 - 2, 1 << 30, w.y1 + 2};
-    const int text_end = w.x0 + 23 + utf8_width(font, w.label) + font->max_bounds.width;
+    const int text_end = w.text_x() + utf8_width(font, w.label) + font->max_bounds.width;
     return PaintedArea{w.x0 - 2, w.y0 - 2, std::max(w.x1, text_end) + 2, w.y1 + 2};
 }
 
