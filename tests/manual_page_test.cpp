@@ -3,8 +3,8 @@
 // defaults and names that help gives.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,12 +148,30 @@ std::vector<std::string> words_of(const std::string& s) {
 // names with an underscore, and each word of a choice such as "a|b|c".
 std::vector<std::string> facts_of(const std::string& text) {
     std::vector<std::string> facts;
-    static const std::regex fact(R"([A-Za-z0-9]*_[A-Za-z0-9_]*|[0-9]+|[a-z]+(\|[a-z]+)+)");
-    for (std::sregex_iterator m(text.begin(), text.end(), fact), end; m != end; ++m) {
-        std::string f = m->str();
-        for (size_t bar; (bar = f.find('|')) != std::string::npos; f.erase(0, bar + 1))
-            facts.push_back(f.substr(0, bar));
-        facts.push_back(f);
+    auto in_run = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '|'; };
+    for (size_t i = 0; i < text.size();) {
+        if (!in_run(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && in_run(text[end])) ++end;
+        std::string run = text.substr(i, end - i);
+        i = end;
+        if (run.find('|') != std::string::npos) {
+            std::istringstream choices(run);
+            for (std::string w; std::getline(choices, w, '|');)
+                if (!w.empty()) facts.push_back(w);
+        } else if (run.find('_') != std::string::npos) {
+            facts.push_back(run);
+        } else {
+            for (size_t d = 0; d < run.size();) {
+                size_t e = d;
+                while (e < run.size() && std::isdigit(static_cast<unsigned char>(run[e]))) ++e;
+                if (e > d) facts.push_back(run.substr(d, e - d));
+                d = e == d ? d + 1 : e;
+            }
+        }
     }
     return facts;
 }
