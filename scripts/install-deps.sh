@@ -11,6 +11,7 @@ test_pkgs=(
   clang libclang-rt-dev  # the fuzzer runtime of the default clang, whatever its version
   tar gzip zip unzip
   gdu ncdu time
+  groff-base man-db  # the manual page rendered and read back
   python3
 )
 

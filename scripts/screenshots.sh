@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's pictures of the window, taken by the program's own capture
+# The pictures of the window in docs/window.md, taken by the program's own capture
 # (--screenshot) on a private Xvfb. Rerun after a change to the look:
 #   scripts/screenshots.sh            # into docs/
 #   scripts/screenshots.sh DIR        # into DIR, every theme and the plain look
