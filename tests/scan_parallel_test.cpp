@@ -358,7 +358,7 @@ TEST(ParallelScan, ReportsMatchTheSequentialScan) {
 
 // Path patterns see each directory's path as the report writes it, whichever
 // reader reads it and however it was handed over: many readers, many rounds,
-// one report. Each pattern leaves something out of each tree it is tried on.
+// one report. Together the patterns leave something out of every tree tried.
 TEST(ParallelScan, PathPatternsLeaveOutWhatTheSequentialScanDoes) {
     const char* const shapes[] = {"symbolic links and loops", "mixed 1", "mixed 2", "mixed 3", "cross links", "wide"};
     for (const Shape& shape : kShapes) {
