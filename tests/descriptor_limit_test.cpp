@@ -122,6 +122,28 @@ TEST_F(DescriptorLimit, TheWholeTreeIsCounted) {
     EXPECT_NE(split_lines(r.out)[0].find(" in 1854 files, 1857 dirs"), std::string::npos) << r.out;
 }
 
+// Four chains of 150 levels side by side, each level holding a file of its
+// depth's size: 605 directories, 600 files, 4 x (1 + ... + 150) bytes. Midway
+// through, someone else takes every free descriptor; the scan closes levels
+// of its own to go on, and counts the whole tree.
+TEST(DescriptorsTaken, TheScanClosesALevelAndGoesOn) {
+    TempTree t;
+    for (int c = 0; c < 4; ++c) make_chain(t.path("c" + std::to_string(c)), 150, "f");
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        ProcOutput r = run_program(DESCRIPTOR_PROBE, {t.root(), threads});
+        if (r.status == 77) GTEST_SKIP() << "cannot set the descriptor limit";
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> lines = split_lines(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        long taken = -1, at = -1;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "taken %ld at %ld dirs", &taken, &at), 2) << lines[0];
+        EXPECT_GT(taken, 0) << "no descriptor was left to take";
+        EXPECT_LT(at, 605) << "the scan had ended before they were taken";
+        EXPECT_EQ(lines[1], "read 605 dirs, 600 files, 45300 bytes, complete");
+    }
+}
+
 // One free descriptor: the program starts and opens the root, and then there
 // is none left for its subdirectory.
 TEST(DescriptorStarved, SaysSoAndFails) {

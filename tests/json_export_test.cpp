@@ -212,6 +212,31 @@ TEST(RoundTrip, NcduReadsTheExportAsItsOwn) {
     EXPECT_EQ(body(back.out), body(own.out));
 }
 
+// Names holding control bytes: each is written as a \u00XX escape, never raw
+// (ncdu refuses a raw one and reads nothing after it), and ncdu reads the
+// export back as its own scan of the tree.
+TEST(RoundTrip, ControlBytesInNamesAreEscapedAndNcduReadsThem) {
+    TempTree t, keep;
+    t.file("a\x01" "b", 1);
+    t.file("t\tn\nq\x1f", 3);
+    t.file("d\x7f", 2);
+    ProcOutput ours = run_hoardix({"--logic", "run", t.root(), "--export", keep.path("h.json")}, env("0"));
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    std::string text = read_file_bytes(keep.path("h.json"));
+    for (const char* name : {"{\"name\":\"a\\u0001b\"", "{\"name\":\"t\\u0009n\\u000aq\\u001f\"", "{\"name\":\"d\\u007f\""})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 ? c != 0x7f : c == '\n') << "raw byte " << static_cast<int>(c);
+    if (!have("ncdu")) GTEST_SKIP() << "ncdu is not installed";
+    ProcOutput own = run_program("ncdu", {"-0", "-o", "-", t.root()});
+    ASSERT_EQ(own.status, 0);
+    ProcOutput back = run_program("ncdu", {"-0", "-f", keep.path("h.json"), "-o", "-"});
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(back.err, "");
+    auto body = [](const std::string& s) { return s.substr(s.find('\n')); };
+    ASSERT_NE(back.out.find('\n'), std::string::npos) << back.out;
+    EXPECT_EQ(body(back.out), body(own.out));
+}
+
 // gdu's totals of hoardix's export are its totals of the tree itself.
 TEST(RoundTrip, GduReadsTheExportWithTheSameTotals) {
     if (!have("gdu")) GTEST_SKIP() << "gdu is not installed";

@@ -279,6 +279,31 @@ TEST_F(Sampler, MissedSamplesAreSkipped) {
     EXPECT_LE(r.samples - before, 2) << "missed samples were caught up";
 }
 
+// Stopped across three due samples (2 s apart, 7 s stopped), the process
+// writes exactly one row when it resumes, and the next only an interval
+// later: frozen again well inside that interval, the log holds one new row.
+TEST_F(Sampler, AStallAcrossSeveralIntervalsGivesExactlyOneRow) {
+    const std::string log = tree_.path("l.csv");
+    LiveProc p;
+    p.own_process_group = true;
+    ASSERT_TRUE(start_probe(p, {"--logging", log, "--interval", "2"}));
+    ASSERT_TRUE(wait_until([&] { return samples(log) >= 1; }, kGenerousMs));
+    p.signal(SIGSTOP);
+    const int before = samples(log);
+    const long long stopped = monotonic_ms();
+    wait_until([&] { return monotonic_ms() >= stopped + 7000; }, kGenerousMs);
+    p.signal(SIGCONT);
+    ASSERT_TRUE(wait_until([&] { return samples(log) > before; }, kGenerousMs)) << read_file_bytes(log);
+    const long long resumed = monotonic_ms();
+    wait_until([&] { return monotonic_ms() >= resumed + 800; }, kGenerousMs);  // a burst would be in by now
+    p.signal(SIGSTOP);
+    EXPECT_EQ(samples(log), before + 1) << read_file_bytes(log);
+    p.signal(SIGCONT);
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(kGenerousMs), 0) << p.err();
+    expect_whole_log(read_log(log));
+}
+
 // ---- Faults: signals, tiny intervals, fifos and a full disk ----
 
 // CPU seconds the process has used so far, from /proc.

@@ -356,6 +356,32 @@ TEST(ParallelScan, ReportsMatchTheSequentialScan) {
     }
 }
 
+// Path patterns see each directory's path as the report writes it, whichever
+// reader reads it and however it was handed over: many readers, many rounds,
+// one report. Together the patterns leave something out of every tree tried.
+TEST(ParallelScan, PathPatternsLeaveOutWhatTheSequentialScanDoes) {
+    const char* const shapes[] = {"symbolic links and loops", "mixed 1", "mixed 2", "mixed 3", "cross links", "wide"};
+    for (const Shape& shape : kShapes) {
+        if (std::find_if(std::begin(shapes), std::end(shapes), [&](const char* n) { return shape.name == std::string(n); }) ==
+            std::end(shapes))
+            continue;
+        SCOPED_TRACE(shape.name);
+        TempTree t;
+        shape.build(t);
+        std::vector<std::string> args{"--logic", "run", t.root(), "--tree", "--depth", "1000"};
+        ProcOutput whole = run_hoardix(args, threads_env("1"));
+        for (const char* p : {"*/n1*/*", "*/b[0-9]/c[13]", "*/b/c", "/w1*"}) args.insert(args.end(), {"--exclude", t.root() + p});
+        ProcOutput seq = run_hoardix(args, threads_env("1"));
+        ASSERT_EQ(seq.status, 0) << seq.err;
+        ASSERT_TRUE(seq.out != whole.out) << "the patterns leave nothing out here";
+        for (int round = 0; round < 12; ++round) {
+            ProcOutput par = run_hoardix(args, threads_env("16"));
+            ASSERT_TRUE(par.out == seq.out) << "round " << round;
+            EXPECT_EQ(par.err, "");
+        }
+    }
+}
+
 TEST(ParallelScan, SelftestAndExampleDataUseIt) {
     ProcOutput seq = run_hoardix({"--logic", "mock"}, threads_env("1"));
     ProcOutput par = run_hoardix({"--logic", "mock"}, threads_env("6"));

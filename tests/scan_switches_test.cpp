@@ -399,6 +399,43 @@ TEST(ExcludeFrom, MissingFileIsAnErrorAndNothingIsScanned) {
     EXPECT_EQ(p.status, 2);
 }
 
+// A pattern file written on Windows: its lines end in "\r\n", and the "\r" is
+// no part of a pattern. a (100), patterns (24), skip/c (300), z.log (600).
+TEST(ExcludeFrom, CrLfLineEndsAreNotPartOfThePatterns) {
+    TempTree t;
+    t.file("keep/a", 100);
+    t.file("skip/c", 300);
+    t.file("z.log", 600);
+    t.text("patterns", "# names\r\n\r\nskip\r\n*.log\r\n");
+    expect_reports(t.root(), {"--exclude-from", "@/patterns"},
+                   std::string("scanned @: 124 bytes (124B) in 2 files, 2 dirs\n") + kHeader +
+                       "      124B        2  @\n      100B        1  @/keep\n",
+                   "124B  @ (2 files)\n  100B  keep/\n");
+}
+
+// Files whose own names are left out, reached under other names: l, a link to
+// a/x.o (4096), and h, a second name of a/y.o (8192), both at the root, which
+// is read first; a/k (4096) stays. The root counts x.o and y.o through the
+// names it holds, once each, and a counts k alone, with or without sizes on disk.
+TEST(ExcludeLinks, AFileReachedUnderANameNotLeftOutCountsThere) {
+    TempTree t;
+    t.file("a/x.o", 4096);
+    t.file("a/y.o", 8192);
+    t.file("a/k", 4096);
+    hard_link(t, "a/y.o", "h");
+    try {
+        t.symlink("l", "a/x.o");
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+    }
+    require_whole_blocks(t, {"a/x.o", "a/y.o", "a/k"});
+    std::string table = std::string("scanned @: 16384 bytes (16.0K) in 3 files, 2 dirs\n") + kHeader +
+                        "     16.0K        3  @\n      4.0K        1  @/a\n";
+    std::string tree = "16.0K  @ (3 files)\n  4.0K  a/\n";
+    expect_reports(t.root(), {"--disk-usage", "--exclude", "*.o"}, table, tree);
+    expect_reports(t.root(), {"--exclude", "*.o"}, table, tree);
+}
+
 TEST(SwitchValues, MissingValueIsAnUnknownOption) {
     for (const char* opt : {"--exclude", "--exclude-from", "--export", "--import"}) {
         ProcOutput p = run_hoardix({"--logic", "run", ".", opt}, threads_env("1"));

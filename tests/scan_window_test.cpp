@@ -382,6 +382,58 @@ TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTh
     EXPECT_EQ(app->out(), echo);
 }
 
+// A relative name has "." above it: Up from a scan of "big" scans "." (the
+// window's working directory), as a scan of "." then shows.
+TEST_F(ScanWindowE2E, UpFromARelativeNameScansTheWorkingDirectory) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    type("big");
+    key(XK_Return);
+    echo += console_report({"big"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+    click(640, 259);  // Up: above big's root
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_up = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: the Directory holds "."
+    echo += console_report({"."});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_up));
+}
+
+// Under Disk usage a file with two names counts where the scan meets it
+// first: twin.bin at the root, before big/linked.bin. A scan of big alone
+// counts it in big; joined to the tree in memory it would count twice. So it
+// starts a tree of its own, and Up scans the root afresh, as Scan then does.
+TEST_F(ScanWindowE2E, UnderDiskUsageAScanInsideTheTreeStartsATreeOfItsOwn) {
+    tree.file("big/linked.bin", 8192);
+    ASSERT_EQ(link(tree.path("big/linked.bin").c_str(), tree.path("twin.bin").c_str()), 0) << std::strerror(errno);
+    const std::string big = tree.path("big");
+    start({"--window", "--disk-usage"});
+    std::string echo = console_report({"--logic", "mock"});
+    type(tree.root());
+    key(XK_Return);
+    echo += console_report({tree.root(), "--disk-usage"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_root = view_now();
+    double_click(300, line_y(3));  // big
+    EXPECT_TRUE(view_changes_from(view_root));
+    click(95, 259);  // Scan: big, inside the tree
+    echo += console_report({big, "--disk-usage"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels view_big = view_now();
+    click(640, 259);  // Up
+    EXPECT_TRUE(view_changes_from(view_big));
+    const Pixels view_up = view_now();
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: the root, counted afresh
+    echo += console_report({tree.root(), "--disk-usage"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view_up));
+    EXPECT_TRUE(view_is(view_root));
+}
+
 TEST_F(ScanWindowE2E, TabWalksTheControlsInOrderAndSpaceUsesThem) {
     start({});
     std::string echo = console_report({"--logic", "mock"});

@@ -370,6 +370,34 @@ TEST_F(ReportViewTest, BarsShowEachLinesShareBehindItsText) {
     EXPECT_EQ(bar.r, bar.g);
 }
 
+// A line that wraps is one line with one share: its bar lies behind its first
+// row only, and a row that continues a line, shown at the top, has none.
+TEST_F(ReportViewTest, AWrappedLineDrawsItsBarOnItsFirstRowOnly) {
+    const int inner = (kX1 - kX0) - 12;  // 388
+    std::string wide;
+    while (text_width(wide.c_str()) < 2 * inner + inner / 2) wide += "word ";
+    v.set_text(wide + "\nhalf");
+    std::vector<std::pair<int, int>> rows;
+    v.build_lines(rows);
+    ASSERT_EQ(rows.size(), 4u) << "the first line is to take three rows";
+    v.line_bars = {1.0f, 0.5f};
+    v.draw();
+    auto pixels = [&](int shown, Srgb c) { return count_colour(kX0, row_y(shown), kX1, row_y(shown + 1), c); };
+    EXPECT_EQ(pixels(0, v.accent_color), 2 * inner);
+    EXPECT_GT(pixels(0, v.bar_color()), 0);
+    for (int shown : {1, 2}) {
+        EXPECT_GT(pixels(shown, kInk), 0) << shown;  // the line goes on here
+        EXPECT_EQ(pixels(shown, v.accent_color), 0) << shown;
+        EXPECT_EQ(pixels(shown, v.bar_color()), 0) << shown;
+    }
+    EXPECT_EQ(pixels(3, v.accent_color), 2 * 194);  // the next line's own bar
+    v.top_row = 1;  // the first line's second row at the top
+    v.draw();
+    EXPECT_EQ(pixels(0, v.accent_color), 0);
+    EXPECT_EQ(pixels(0, v.bar_color()), 0);
+    EXPECT_EQ(pixels(2, v.accent_color), 2 * 194);
+}
+
 TEST_F(ReportViewTest, NothingIsDrawnBelowTheLastRow) {
     v.focused = true;
     v.set_text(numbered_lines(40));
