@@ -77,8 +77,8 @@ bool ExportFile::write(const ScanTree& t, const ExportMeta& meta, std::string& e
     int err = output_part_begin(to_, part);
     if (err) {
         why = output_error_text(err);
-    } else if (!export_scan(t, meta, part.file) || stop_arrived()) {
-        why = std::strerror(stop_arrived() ? EINTR : errno ? errno : EIO);
+    } else if (!export_scan(t, meta, part.file)) {
+        why = std::strerror(errno ? errno : EIO);
         output_part_abandon(part);
     } else if ((err = output_part_finish(part, to_, stop_arrived)) != 0) {
         why = err == kOutputInterrupted ? std::strerror(EINTR) : output_error_text(err);

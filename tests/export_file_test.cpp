@@ -194,9 +194,14 @@ TEST_F(ExportPlace, ADeviceIsWrittenDirectlyAndKept) {
     ASSERT_EQ(lstat(device.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(parts_in(t_.path("out")), std::vector<std::string>{});
-    p = run_hoardix({tree(), "-n", "0", "--export", "/dev/full"}, env());
+    // A full device of the test's own: should it ever be taken for a file, no system device is replaced.
+    const std::string full = t_.path("out/full");
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
+    p = run_hoardix({tree(), "-n", "0", "--export", full}, env());
     EXPECT_EQ(p.status, 2);
-    EXPECT_EQ(p.err, "hoardix: error: cannot write --export /dev/full: No space left on device\n");
+    EXPECT_EQ(p.err, "hoardix: error: cannot write --export " + full + ": No space left on device\n");
+    ASSERT_EQ(lstat(full.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // A link planted at the place, by root itself or by another user in a
