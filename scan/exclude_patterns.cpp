@@ -103,30 +103,22 @@ bool wildcard_match(const char* p, const char* t) {
 
 ExcludePatterns compile_excludes(const std::vector<std::string>& patterns) {
     ExcludePatterns out;
-    auto store = std::make_shared<std::vector<std::string>>();
-    std::vector<bool> literal_is_path;
+    std::vector<std::string> literal_names, literal_paths;
     for (const std::string& raw : patterns) {
         std::string p = with_slashes(raw);
         if (p.empty()) continue;
         const bool is_path = p.find('/') != std::string::npos;
         (is_path ? out.by_path : out.by_name).push_back(p);
-        if (is_literal(p)) {
-            store->push_back(p);
-            literal_is_path.push_back(is_path);
-        } else {
-            (is_path ? out.wild_paths : out.wild_names).push_back(p);
-        }
+        if (is_literal(p)) (is_path ? literal_paths : literal_names).push_back(p);
+        else (is_path ? out.wild_paths : out.wild_names).push_back(p);
     }
-    // The store is complete before any view is taken: it never moves again.
-    for (size_t i = 0; i < store->size(); ++i)
-        (literal_is_path[i] ? out.literal_paths : out.literal_names).insert((*store)[i]);
-    out.literal_store = std::move(store);
+    out.literal_names.assign(std::move(literal_names));
+    out.literal_paths.assign(std::move(literal_paths));
     return out;
 }
 
 bool excluded_name(const ExcludePatterns& p, const char* name) {
-    if (!p.literal_names.empty() && p.literal_names.count(std::string_view(name))) return true;
-    return any_match(p.wild_names, name);
+    return p.literal_names.contains(name) || any_match(p.wild_names, name);
 }
 
 bool excluded_path(const ExcludePatterns& p, const char* path) {
@@ -134,8 +126,7 @@ bool excluded_path(const ExcludePatterns& p, const char* path) {
     std::string own = with_slashes(path);
     path = own.c_str();
 #endif
-    if (!p.literal_paths.empty() && p.literal_paths.count(std::string_view(path))) return true;
-    return any_match(p.wild_paths, path);
+    return p.literal_paths.contains(path) || any_match(p.wild_paths, path);
 }
 
 namespace {

@@ -3,11 +3,42 @@
 // it. Shell wildcards, with "*" matching "/" too and no special leading ".".
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+// Strings looked up by hash without a copy of the text looked up: the set's
+// views point into the store, and a copy of the whole makes its own views.
+class LiteralSet {
+public:
+    LiteralSet() = default;
+    LiteralSet(const LiteralSet& o) : store_(o.store_) { index(); }
+    LiteralSet& operator=(const LiteralSet& o) {
+        if (this != &o) {
+            store_ = o.store_;
+            index();
+        }
+        return *this;
+    }
+    // A moved vector keeps its strings where they are, so the views stay good.
+    LiteralSet(LiteralSet&&) = default;
+    LiteralSet& operator=(LiteralSet&&) = default;
+
+    void assign(std::vector<std::string> strings) {
+        store_ = std::move(strings);
+        index();
+    }
+    bool contains(std::string_view s) const { return !set_.empty() && set_.count(s) != 0; }
+
+private:
+    void index() {
+        set_.clear();
+        for (const std::string& s : store_) set_.insert(s);
+    }
+    std::vector<std::string> store_;
+    std::unordered_set<std::string_view> set_;
+};
 
 // Patterns without a wildcard are looked up by hash, however many there are;
 // the others are tried in turn.
@@ -16,10 +47,8 @@ struct ExcludePatterns {
     std::vector<std::string> by_path;
     std::vector<std::string> wild_names;
     std::vector<std::string> wild_paths;
-    // Views into a store shared by every copy, which nothing changes once made.
-    std::shared_ptr<const std::vector<std::string>> literal_store;
-    std::unordered_set<std::string_view> literal_names;
-    std::unordered_set<std::string_view> literal_paths;
+    LiteralSet literal_names;
+    LiteralSet literal_paths;
     bool empty() const { return by_name.empty() && by_path.empty(); }
 };
 

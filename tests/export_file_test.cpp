@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ ProcOptions env() {
 
 ProcOptions with_fault(const char* fault, const std::string& path, int sig, int at = 1) {
     ProcOptions o = env();
+    // A sanitizer's runtime would come first in the list; the shim only passes calls on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = asan && *asan ? std::string(asan) + ":" : std::string();
+    o.set_env.push_back({"ASAN_OPTIONS", options + "verify_asan_link_order=0"});
     o.set_env.push_back({"LD_PRELOAD", IO_FAULTS});
     o.set_env.push_back({"HOARDIX_FAULT", fault});
     o.set_env.push_back({"HOARDIX_FAULT_PATH", path});
