@@ -17,20 +17,29 @@
 #include "app/window_launch.h"
 #include "archive/kelvo_commands.h"
 #include "base/exit_status.h"
+#include "base/std_streams.h"
 #include "framework/ql_options.h"
+
+// A report that could not be written is a failure, and says so.
+static int printed(const Result& r) {
+    int err = print_result(r);
+    if (!err) return r.rc;
+    std::fprintf(stderr, "hoardix: error: cannot write the report: %s\n", std::strerror(err));
+    return kExitCannot;
+}
 
 // A console report, with a progress line on a terminal while the scan runs.
 static int report_run(const std::vector<std::string>& args) {
     progress_line_start();
     Result r = logic_run(args);
     progress_line_stop();
-    print_result(r);
-    return r.rc;
+    return printed(r);
 }
 
 int main(int argc, char** argv) {
     // Before anything else: the window may share its display connection with a sampler thread.
     XInitThreads();
+    std_streams_hold_closed();
 
     static const std::vector<std::string> app_options = {
         "--kelvo", "--kelvo=", "--depth", "--depth=", "--logic", "--logic=",
@@ -64,11 +73,7 @@ int main(int argc, char** argv) {
             print_lines({last}, stdout);
             return r.rc;
         }
-        if (std::strcmp(cmd, "selftest") == 0) {
-            Result r = selftest_result();
-            print_result(r);
-            return r.rc;
-        }
+        if (std::strcmp(cmd, "selftest") == 0) return printed(selftest_result());
         if (std::strcmp(cmd, "run") == 0) return report_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));
         std::fputs("hoardix: unknown logic command\n", stderr);
         return kExitUsage;

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "app/console_check.h"
+#include "app/export_file.h"
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
@@ -232,16 +233,15 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         r.rc = kExitUsage;
         return r;
     }
-    // The export's file is opened first: when it cannot be written, nothing is scanned.
-    bool to_stdout = o.export_to == "-";
-    FILE* out = nullptr;
-    if (!o.export_to.empty()) {
-        out = to_stdout ? stdout : std::fopen(o.export_to.c_str(), "wb");
-        if (!out) {
-            r.err.push_back(fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno)));
-            r.rc = kExitCannot;
-            return r;
-        }
+    // The export's place is checked first: when it cannot be written, nothing is scanned.
+    ExportFile out;
+    const bool exporting = !o.export_to.empty();
+    const bool to_stdout = o.export_to == "-";
+    std::string export_error;
+    if (exporting && !out.open(o.export_to, export_error)) {
+        r.err.push_back(export_error);
+        r.rc = kExitCannot;
+        return r;
     }
     ScanTree t;
     if (!o.import_from.empty()) {
@@ -255,23 +255,14 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
+        t = scan_for_report(o.path.c_str(), o.switches, exporting);
     }
-    if (out && t.incomplete) {  // a scan that fell short is not saved either
-        if (!to_stdout) {
-            std::fclose(out);
-            std::remove(o.export_to.c_str());
-        }
-        out = nullptr;
-    }
-    std::string export_error;
-    if (out) {
+    // A scan that fell short is not saved: the export's place keeps what it held.
+    if (exporting && !t.incomplete) {
         ExportMeta meta;
         meta.progver = kVersion;
         meta.timestamp = export_timestamp();
-        bool ok = export_scan(t, meta, out);
-        ok = (to_stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-        if (!ok) export_error = fmt("hoardix: error: cannot write --export %s: %s", o.export_to.c_str(), std::strerror(errno));
+        out.write(t, meta, export_error);
     }
     // With the export on standard output the report is left out; the list is filled all the same.
     Result unseen;

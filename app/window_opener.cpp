@@ -22,7 +22,11 @@ void opener_start(Display* display, Window window, const std::string& dir) {
     std::string arg = kelvowrap::operand_path(dir);
     const Atom ended = ended_atom(display);
     std::thread([display, window, ended, arg] {
-        int status = kelvowrap::run_argv({file_manager_program(), arg});
+        // Whatever the opener prints would land in the report's echo.
+        kelvowrap::RunOptions opt;
+        opt.output_to_null = true;
+        opt.who = "hoardix";
+        int status = kelvowrap::run_argv({file_manager_program(), arg}, opt);
         std::lock_guard<std::mutex> lk(g_mu);
         if (g_closed) return;
         XEvent ev = {};

@@ -16,14 +16,16 @@ constexpr int kRunSignalBase = 128;    // killed by signal N, or interrupted by 
 struct RunOptions {
     std::string cwd;          // empty: the caller's own directory
     std::string stdout_path;  // empty: inherit; otherwise created or truncated for the child's output
+    bool output_to_null = false;  // the child's standard output and error go to the null device
+    const char* who = "kelvo-wrap";  // the program the runner's own messages speak for
 };
 
 // Runs args[0] with the whole vector as its argument vector and waits for it.
 // A name without a directory part is looked up through PATH, and a relative one
 // made absolute, in the caller's working directory before the child changes to
 // opt.cwd, so the file that was found is the file that runs. Returns its exit
-// status, or one of the statuses above (a child killed by a signal is reported
-// on standard error); an empty vector runs nothing and returns kRunNoChild.
+// status, or one of the statuses above (a program that cannot be started and a
+// child killed by a signal are reported on standard error as opt.who's); an empty vector runs nothing and returns kRunNoChild.
 int run_argv(const std::vector<std::string>& args, const RunOptions& opt);
 inline int run_argv(const std::vector<std::string>& args) { return run_argv(args, RunOptions()); }
 

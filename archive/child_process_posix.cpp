@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "archive/child_process.h"
-#include "archive/refuse.h"
 
 namespace kelvowrap {
 
@@ -25,8 +24,9 @@ sigset_t g_held;        // the interrupting signals the scope holds back
 sigset_t g_outer_mask;  // the mask before the scope, which every child gets back
 int g_signal = 0;
 
-int cannot_exec(const std::string& program, int err) {
-    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), std::strerror(err));
+int cannot_exec(const char* who, const std::string& program, int err) {
+    std::fprintf(stderr, "%s: cannot run %s: %s\n", who, program.c_str(), std::strerror(err));
+    return kRunCannotExec;
 }
 
 std::string absolute(const std::string& path) {
@@ -82,6 +82,10 @@ int resolve_program(const std::string& name, std::string& out) {
     if (!err && !opt.stdout_path.empty()) {
         int fd = open(opt.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0 || dup2(fd, 1) < 0) err = errno;
+    }
+    if (!err && opt.output_to_null) {
+        int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) err = errno;
     }
     if (!err) {
         execv(program, argv);
@@ -200,15 +204,15 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     if (args.empty()) return kRunNoChild;
     if (int sig = interrupt_signal()) return kRunSignalBase + sig;
     std::string program;
-    if (int err = resolve_program(args[0], program)) return cannot_exec(args[0], err);
+    if (int err = resolve_program(args[0], program)) return cannot_exec(opt.who, args[0], err);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int exec_err = 0;
     ChildEnd end = fork_and_wait(program, argv.data(), opt, exec_err);
-    if (exec_err) return cannot_exec(args[0], exec_err);
+    if (exec_err) return cannot_exec(opt.who, args[0], exec_err);
     if (int sig = interrupt_signal()) return kRunSignalBase + sig;
-    if (end.killed_by) std::fprintf(stderr, "kelvo-wrap: %s was killed by signal %d\n", args[0].c_str(), end.killed_by);
+    if (end.killed_by) std::fprintf(stderr, "%s: %s was killed by signal %d\n", opt.who, args[0].c_str(), end.killed_by);
     return end.status;
 }
 

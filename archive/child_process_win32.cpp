@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "archive/child_process.h"
-#include "archive/refuse.h"
 #include "base/command_line_win32.h"
 #include "base/utf16_win32.h"
 
@@ -38,9 +37,10 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 // The words the C runtime has for the error, so that the message reads as it
 // does where exec fails.
-int cannot_exec(const std::string& program, DWORD err) {
+int cannot_exec(const char* who, const std::string& program, DWORD err) {
     int e = err == ERROR_ACCESS_DENIED ? EACCES : err == ERROR_BAD_EXE_FORMAT ? ENOEXEC : ENOENT;
-    return refuse(kRunCannotExec, "cannot run %s: %s", program.c_str(), std::strerror(e));
+    std::fprintf(stderr, "%s: cannot run %s: %s\n", who, program.c_str(), std::strerror(e));
+    return kRunCannotExec;
 }
 
 // A registered child's status once it has ended. The registry keeps only the
@@ -75,6 +75,12 @@ HANDLE open_child_stdout(const std::string& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+HANDLE open_null_device() {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    return CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
 InterruptScope::InterruptScope() {
@@ -101,13 +107,13 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     std::memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     HANDLE out = INVALID_HANDLE_VALUE;
-    if (!opt.stdout_path.empty()) {
-        out = open_child_stdout(opt.stdout_path);
-        if (out == INVALID_HANDLE_VALUE) return cannot_exec(args[0], GetLastError());
+    if (!opt.stdout_path.empty() || opt.output_to_null) {
+        out = opt.output_to_null ? open_null_device() : open_child_stdout(opt.stdout_path);
+        if (out == INVALID_HANDLE_VALUE) return cannot_exec(opt.who, args[0], GetLastError());
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         si.hStdOutput = out;
-        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        si.hStdError = opt.output_to_null ? out : GetStdHandle(STD_ERROR_HANDLE);
     }
     // A bare name is searched for in this process's directory and PATH, never in
     // opt.cwd. A name with a directory runs as that very file: given only the
@@ -123,7 +129,7 @@ int run_argv(const std::vector<std::string>& args, const RunOptions& opt) {
     if (!ok) {
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_ACCESS_DENIED ||
             err == ERROR_BAD_EXE_FORMAT || err == ERROR_DIRECTORY)
-            return cannot_exec(args[0], err);
+            return cannot_exec(opt.who, args[0], err);
         errno = EAGAIN;
         std::perror("fork");
         return kRunNoChild;

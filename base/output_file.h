@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // What the deliveries return: 0, a system error code (errno; a Win32 error
@@ -20,6 +21,20 @@ int output_deliver_file(const std::string& built, const std::string& out, int (*
 
 // Writes the n bytes at data to out.
 int output_deliver_bytes(const void* data, size_t n, const std::string& out);
+
+// An output written as it is made: the new file beside out, open for writing.
+struct OutputPart {
+    std::string path;
+    FILE* file = nullptr;
+};
+
+// Creates the new file beside out (exclusively, never through a link). 0 or an error code.
+int output_part_begin(const std::string& out, OutputPart& part);
+// Flushes the part to the disk and renames it over out; interrupted, when
+// given, is asked just before the rename. On any failure the part is removed.
+int output_part_finish(OutputPart& part, const std::string& out, int (*interrupted)() = nullptr);
+// Closes and removes the part; out stays as it was.
+void output_part_abandon(OutputPart& part);
 
 // The system's text for an error code the deliveries returned.
 std::string output_error_text(int err);

@@ -72,30 +72,41 @@ bool copy_into(const Source& src, int fd) {
     return ok;
 }
 
-// Makes the new file beside out and fills it. 0 with its name in part; otherwise errno.
-int place_beside(const Source& src, const std::string& out, std::string& part) {
+// A new file beside out, created exclusively without following a link: its
+// descriptor with its name in part, or -1 with errno.
+int create_beside(const std::string& out, std::string& part) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         part = temp_name_beside(out, attempt);
-        if (src.built) {
+        int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes the new file beside out and fills it. 0 with its name in part; otherwise errno.
+int place_beside(const Source& src, const std::string& out, std::string& part) {
+    if (src.built) {
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            part = temp_name_beside(out, attempt);
             // Within one file system the built file itself moves, without ever replacing anything.
             if (renameat2(AT_FDCWD, src.built->c_str(), AT_FDCWD, part.c_str(), RENAME_NOREPLACE) == 0) return 0;
             if (errno == EEXIST) continue;
             if (errno != EXDEV && errno != EINVAL && errno != ENOSYS) return errno;
+            break;
         }
-        int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return errno;
-        errno = 0;
-        bool ok = src.built ? copy_into(src, fd) : write_all(fd, src.data, src.n);
-        ok = ok && fsync(fd) == 0;
-        int err = errno;
-        // Some file systems report a failed write only here.
-        if (close(fd) != 0 && ok) ok = false, err = errno;
-        if (ok) return 0;
-        unlink(part.c_str());
-        return err ? err : EIO;
     }
-    return EEXIST;
+    int fd = create_beside(out, part);
+    if (fd < 0) return errno;
+    errno = 0;
+    bool ok = src.built ? copy_into(src, fd) : write_all(fd, src.data, src.n);
+    ok = ok && fsync(fd) == 0;
+    int err = errno;
+    // Some file systems report a failed write only here.
+    if (close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok) return 0;
+    unlink(part.c_str());
+    return err ? err : EIO;
 }
 
 int deliver(const Source& src, const std::string& out) {
@@ -134,6 +145,38 @@ int output_deliver_bytes(const void* data, size_t n, const std::string& out) {
     src.data = static_cast<const char*>(data);
     src.n = n;
     return deliver(src, out);
+}
+
+int output_part_begin(const std::string& out, OutputPart& part) {
+    int fd = create_beside(out, part.path);
+    if (fd < 0) return errno;
+    part.file = fdopen(fd, "wb");
+    if (part.file) return 0;
+    int err = errno;
+    close(fd);
+    unlink(part.path.c_str());
+    return err;
+}
+
+int output_part_finish(OutputPart& part, const std::string& out, int (*interrupted)()) {
+    FILE* f = part.file;
+    part.file = nullptr;
+    errno = 0;
+    bool ok = std::fflush(f) == 0 && !std::ferror(f) && fsync(fileno(f)) == 0;
+    int err = errno;
+    // Some file systems report a failed write only at the close.
+    if (std::fclose(f) != 0 && ok) ok = false, err = errno;
+    if (ok && interrupted && interrupted()) ok = false, err = kOutputInterrupted;
+    if (ok && rename(part.path.c_str(), out.c_str()) != 0) ok = false, err = errno;
+    if (ok) return 0;
+    unlink(part.path.c_str());
+    return err ? err : EIO;
+}
+
+void output_part_abandon(OutputPart& part) {
+    if (part.file) std::fclose(part.file);
+    part.file = nullptr;
+    unlink(part.path.c_str());
 }
 
 std::string output_error_text(int err) { return std::strerror(err); }

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "base/output_file.h"
@@ -84,6 +88,52 @@ int output_deliver_bytes(const void* data, size_t n, const std::string& out) {
     }
     if (!err) err = put_in_place(part, out);
     return static_cast<int>(err);
+}
+
+int output_part_begin(const std::string& out, OutputPart& part) {
+    DWORD err = ERROR_FILE_EXISTS;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::wstring wide;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        wide = part_name(out, attempt);
+        h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        err = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+    }
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(err);
+    part.path = wide_to_utf8(wide);
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    part.file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (part.file) return 0;
+    if (fd < 0) CloseHandle(h);
+    else _close(fd);
+    DeleteFileW(wide.c_str());
+    return ERROR_NOT_ENOUGH_MEMORY;
+}
+
+int output_part_finish(OutputPart& part, const std::string& out, int (*interrupted)()) {
+    FILE* f = part.file;
+    part.file = nullptr;
+    std::wstring wide = utf8_to_wide(part.path);
+    DWORD err = 0;
+    if (std::fflush(f) != 0 || std::ferror(f)) err = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    if (!err && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))))) err = GetLastError();
+    if (std::fclose(f) != 0 && !err) err = ERROR_WRITE_FAULT;
+    if (!err && interrupted && interrupted()) {
+        DeleteFileW(wide.c_str());
+        return kOutputInterrupted;
+    }
+    if (err) {
+        DeleteFileW(wide.c_str());
+        return static_cast<int>(err);
+    }
+    return static_cast<int>(put_in_place(wide, out));
+}
+
+void output_part_abandon(OutputPart& part) {
+    if (part.file) std::fclose(part.file);
+    part.file = nullptr;
+    DeleteFileW(utf8_to_wide(part.path).c_str());
 }
 
 std::string output_error_text(int err) { return "Windows error " + std::to_string(static_cast<unsigned long>(err)); }

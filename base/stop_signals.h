@@ -17,3 +17,6 @@ struct StopSignalsSaved {
 // takes effect when they are released.
 void stop_signals_hold(StopSignalsSaved& saved);
 void stop_signals_release(const StopSignalsSaved& saved);
+// True when one of them arrived while held back and waits (never on Windows,
+// where nothing is held back).
+bool stop_signals_pending();

@@ -12,3 +12,9 @@ void stop_signals_hold(StopSignalsSaved& saved) {
 }
 
 void stop_signals_release(const StopSignalsSaved& saved) { pthread_sigmask(SIG_SETMASK, &saved.mask, nullptr); }
+
+bool stop_signals_pending() {
+    sigset_t waiting;
+    if (sigpending(&waiting) != 0) return false;
+    return sigismember(&waiting, SIGINT) == 1 || sigismember(&waiting, SIGTERM) == 1 || sigismember(&waiting, SIGHUP) == 1;
+}

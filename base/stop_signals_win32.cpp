@@ -5,3 +5,5 @@
 void stop_signals_hold(StopSignalsSaved&) {}
 
 void stop_signals_release(const StopSignalsSaved&) {}
+
+bool stop_signals_pending() { return false; }

@@ -1,5 +1,7 @@
 #include "scan/exclude_patterns.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,8 +46,10 @@ std::string with_slashes(std::string s) {
 
 bool is_literal(const std::string& p) { return p.find_first_of("*?[\\") == std::string::npos; }
 
-bool match_one(const std::string& pattern, const char* text) {
-    return is_literal(pattern) ? pattern == text : wildcard_match(pattern.c_str(), text);
+bool any_match(const std::vector<std::string>& patterns, const char* text) {
+    for (const std::string& pat : patterns)
+        if (wildcard_match(pat.c_str(), text)) return true;
+    return false;
 }
 
 }  // namespace
@@ -99,18 +103,22 @@ bool wildcard_match(const char* p, const char* t) {
 
 ExcludePatterns compile_excludes(const std::vector<std::string>& patterns) {
     ExcludePatterns out;
+    std::vector<std::string> literal_names, literal_paths;
     for (const std::string& raw : patterns) {
         std::string p = with_slashes(raw);
         if (p.empty()) continue;
-        (p.find('/') == std::string::npos ? out.by_name : out.by_path).push_back(p);
+        const bool is_path = p.find('/') != std::string::npos;
+        (is_path ? out.by_path : out.by_name).push_back(p);
+        if (is_literal(p)) (is_path ? literal_paths : literal_names).push_back(p);
+        else (is_path ? out.wild_paths : out.wild_names).push_back(p);
     }
+    out.literal_names.assign(std::move(literal_names));
+    out.literal_paths.assign(std::move(literal_paths));
     return out;
 }
 
 bool excluded_name(const ExcludePatterns& p, const char* name) {
-    for (const std::string& pat : p.by_name)
-        if (match_one(pat, name)) return true;
-    return false;
+    return p.literal_names.contains(name) || any_match(p.wild_names, name);
 }
 
 bool excluded_path(const ExcludePatterns& p, const char* path) {
@@ -118,37 +126,65 @@ bool excluded_path(const ExcludePatterns& p, const char* path) {
     std::string own = with_slashes(path);
     path = own.c_str();
 #endif
-    for (const std::string& pat : p.by_path)
-        if (match_one(pat, path)) return true;
-    return false;
+    return p.literal_paths.contains(path) || any_match(p.wild_paths, path);
 }
 
+namespace {
+
+constexpr long long kExcludeFileMax = 64ll << 20;
+constexpr size_t kExcludeLineMax = 4096;
+
+// Only what ends by itself is read: a device such as /dev/zero never does.
+bool readable_kind(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode); }
+
+}  // namespace
+
 bool read_exclude_file(const std::string& file, std::vector<std::string>& out, std::string* why) {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
-        if (why) *why = std::strerror(errno);
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
         return false;
+    };
+    // "-" is standard input, as du takes it, whatever it is connected to.
+    const bool from_stdin = file == "-";
+    struct stat st;
+    if (!from_stdin && stat(file.c_str(), &st) != 0) return fail(std::strerror(errno));
+    if (!from_stdin && !readable_kind(st)) return fail("not a regular file or a fifo");
+    FILE* f = from_stdin ? stdin : std::fopen(file.c_str(), "rb");
+    if (!f) return fail(std::strerror(errno));
+    // The name may have been replaced since it was looked at.
+    if (!from_stdin && (fstat(fileno(f), &st) != 0 || !readable_kind(st))) {
+        std::fclose(f);
+        return fail("not a regular file or a fifo");
     }
     std::string line;
+    std::string refused;
+    long long total = 0;
+    long long line_no = 1;
     auto take = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool blank = line.find_first_not_of(" \t") == std::string::npos;
         if (!blank && line[0] != '#') out.push_back(line);
         line.clear();
+        ++line_no;
     };
     for (int c; (c = std::fgetc(f)) != EOF;) {
+        if (++total > kExcludeFileMax) {
+            refused = "larger than 64 MiB";
+            break;
+        }
         if (c == '\n') {
             take();
+        } else if (line.size() >= kExcludeLineMax && !(line.size() == kExcludeLineMax && c == '\r')) {
+            refused = "line " + std::to_string(line_no) + " is longer than 4096 bytes";
+            break;
         } else {
             line += static_cast<char>(c);
         }
     }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        if (why) *why = "read error";
-        return false;
-    }
+    bool failed = refused.empty() && std::ferror(f) != 0;
+    if (!from_stdin) std::fclose(f);
+    if (!refused.empty()) return fail(refused);
+    if (failed) return fail("read error");
     take();
     return true;
 }

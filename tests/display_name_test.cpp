@@ -27,7 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"backslash_cannot_forge_an_escape", "a\\x1b", "a\\\\x1b"},
                     NameCase{"c1_controls_in_utf8", "\xc2\x80" "a\xc2\x9b" "b\xc2\x9f", "\\u0080a\\u009bb\\u009f"},
                     NameCase{"other_utf8_kept", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac", "caf\xc3\xa9 \xc2\xa0 \xe2\x82\xac"},
-                    NameCase{"lone_lead_byte_kept", "x\xc2", "x\xc2"}, NameCase{"empty", "", ""}),
+                    NameCase{"lone_lead_byte_kept", "x\xc2", "x\xc2"},
+                    NameCase{"raw_c1_bytes", "a\x9b" "2J\x80\x9f", "a\\x9b2J\\x80\\x9f"},
+                    NameCase{"raw_bytes_past_c1_kept", "\xa0\xff", "\xa0\xff"},
+                    NameCase{"c1_bytes_inside_utf8_kept", "\xe2\x80\x9b \xf0\x9f\x98\x80", "\xe2\x80\x9b \xf0\x9f\x98\x80"},
+                    NameCase{"cut_character", "\xe2\x9b", "\xe2\\x9b"},
+                    NameCase{"overlong_and_surrogate", "\xc0\x9b \xed\xa0\x80", "\xc0\\x9b \xed\xa0\\x80"},
+                    NameCase{"empty", "", ""}),
     [](const testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 // A report line on a terminal: its control bytes escaped as in a name; the

@@ -602,7 +602,8 @@ TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
 TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSaid) {
     const std::string name = "-o \"q\" 'r'";
     tree.file(name + "/sub/f", 100);
-    tree.text("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > \"$OPENED\"\n");
+    // An opener that talks, as xdg-open does when it falls back to another tool.
+    tree.text("bin/xdg-open", "#!/bin/sh\necho opener-says-out; echo opener-says-err >&2\nprintf '%s' \"$*\" > \"$OPENED\"\n");
     ASSERT_EQ(run_program("chmod", {"+x", tree.path("bin/xdg-open")}).status, 0);
     const std::string opened = tree.path("opened");
     start({}, {{"PATH", tree.path("bin") + ":/usr/bin:/bin"}, {"OPENED", opened}});
@@ -625,6 +626,9 @@ TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSa
     app->close_window(dpy, win);
     EXPECT_EQ(app->wait_exit(), 0);
     win = 0;
+    // The opener's own words went to the null device, not into the report's echo.
+    EXPECT_EQ(app->out().find("opener-says"), std::string::npos) << app->out();
+    EXPECT_EQ(app->err().find("opener-says"), std::string::npos) << app->err();
 
     start({}, {{"PATH", tree.path("no-such-bin")}});
     type(name);
@@ -637,6 +641,10 @@ TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSa
     type("1");
     key(XK_Tab);
     EXPECT_TRUE(stays(kStatus, status_missing));
+    EXPECT_TRUE(eventually([&] {
+        return app->err().find("hoardix: cannot run xdg-open: No such file or directory\n") != std::string::npos;
+    })) << app->err();
+    EXPECT_EQ(app->err().find("kelvo-wrap"), std::string::npos) << app->err();
 }
 
 TEST_F(ScanWindowE2E, ResizedLargerTheLinesAndTheViewStretchAndBackItIsAsBefore) {

@@ -79,3 +79,26 @@ TEST(TerminalNames, ErrorLinesAreEscapedOnATerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw byte 0x9b (not part of any UTF-8 character) is the eight-bit CSI to
+// a terminal that reads such bytes; U+009B encoded as UTF-8 is the same
+// control to one that reads UTF-8. Both are escaped; a pipe gets them raw.
+TEST(TerminalNames, RawC1BytesAreEscapedAsTheirUtf8FormsAre) {
+    TempTree t;
+    const std::string raw_csi = "r\x9b" "2J", utf8_csi = "u\xc2\x9b" "2J";
+    t.file(raw_csi + "/f", 200);
+    t.file(utf8_csi + "/f", 100);
+    const std::string r = t.root();
+    const std::string head = "scanned " + r + ": 300 bytes (300B) in 2 files, 3 dirs\n      SIZE    FILES  DIRECTORY\n" +
+                             "      300B        2  " + r + "\n";
+    ProcOutput piped = run_hoardix({r}, quiet());
+    EXPECT_EQ(piped.out, head + "      200B        1  " + r + "/" + raw_csi + "\n      100B        1  " + r + "/" +
+                             utf8_csi + "\n");
+    EXPECT_EQ(run_on_terminal({r}, {{"HOARDIX_PROGRESS_AFTER_MS", "600000"}}),
+              as_on_terminal(head + "      200B        1  " + r + "/r\\x9b2J\n      100B        1  " + r +
+                             "/u\\u009b2J\n"));
+}
+
+}  // namespace

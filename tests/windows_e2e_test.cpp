@@ -86,6 +86,36 @@ TEST(WindowsE2E, TreeReport) {
     EXPECT_EQ(lines[2], "  100B  small/");
 }
 
+// The export replaces what was at its place with a whole new file, made
+// beside it after the scan and so not counted, and leaves no part file.
+TEST(WindowsE2E, ExportReplacesTheFileWholeAndLeavesNoPart) {
+    SmallTree s;
+    s.t.text("out/e.json", "an earlier export\n");
+    const std::string at = s.t.path("out/e.json");
+    ProcOutput r = run_hoardix({s.t.path("big"), "-n", "0", "--export", at});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "scanned " + s.t.path("big") + ": 50000 bytes (48.8K) in 1 files, 1 dirs\n      SIZE    FILES  DIRECTORY\n");
+    ProcOutput back = run_hoardix({"--import", at, "-n", "0"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, r.out);
+    WIN32_FIND_DATAW found;
+    int entries = 0;
+    HANDLE h = FindFirstFileW(utf8_to_wide(s.t.path("out") + "/*").c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) ++entries;
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    EXPECT_EQ(entries, 1) << "a part file was left";
+    // Inside the scanned tree the export's own file is not counted.
+    r = run_hoardix({s.t.path("big"), "-n", "0", "--export", s.t.path("big/e.json")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "scanned " + s.t.path("big") + ": 50000 bytes (48.8K) in 1 files, 1 dirs\n      SIZE    FILES  DIRECTORY\n");
+    r = run_hoardix({s.t.path("big"), "--export", s.t.path("none/e.json")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(WindowsE2E, SelftestPasses) {
     ProcOutput r = run_hoardix({"--logic", "selftest"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
