@@ -14,6 +14,7 @@
 #include "scan/exclude_patterns.h"
 #include "scan/json_export.h"
 #include "scan/json_import.h"
+#include "scan/read_failures.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
@@ -257,12 +258,19 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     } else {
         t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
     }
-    if (out && t.incomplete) {  // a scan that fell short is not saved either
+    // A root that cannot be scanned is a failure, not an empty report.
+    const std::string root_error = o.import_from.empty() ? scan_root_error(t, o.path) : std::string();
+    if (out && (t.incomplete || !root_error.empty())) {  // a scan that fell short is not saved either
         if (!to_stdout) {
             std::fclose(out);
             std::remove(o.export_to.c_str());
         }
         out = nullptr;
+    }
+    if (!root_error.empty()) {
+        r.err.push_back(root_error);
+        r.rc = kExitCannot;
+        return r;
     }
     std::string export_error;
     if (out) {
@@ -283,6 +291,8 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (unseen.rc != kExitOk) r.rc = unseen.rc;
     }
     if (r.rc != kExitOk) return r;  // the scan fell short
+    // Named after the report, whose lines scripts read as they always were.
+    name_unread_dirs(r, unread_dirs(t, 0, top));
     // The report stands; the export that could not be written is the failure.
     if (!export_error.empty()) {
         r.err.push_back(export_error);
