@@ -67,11 +67,12 @@ void table_head(Result& r, const std::string& path, long long total, long files,
 }
 
 // One row, its bar the directory's share of the table's total.
-void table_row(Result& r, int64_t bytes, long files, const std::string& path, long long total, ReportLines* lines) {
+void table_row(Result& r, int64_t bytes, long files, const std::string& path, long long total, ReportLines* lines,
+               bool not_read = false) {
     char size[32];
     human(bytes, size);
     r.out.push_back(fmt("%10s %8ld  %s", size, files, path.c_str()));
-    if (lines) lines->add(path, total > 0 ? static_cast<double>(bytes) / total : 0.0);
+    if (lines) lines->add(path, total > 0 ? static_cast<double>(bytes) / total : 0.0, not_read);
 }
 
 void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
@@ -190,7 +191,8 @@ void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::str
                           return x != y ? x > y : path_of(a) < path_of(b);
                       });
     for (size_t k = 0; k < shown; ++k)
-        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines);
+        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines,
+                  t.nodes[rows[k]].read_error != 0);
 }
 
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,

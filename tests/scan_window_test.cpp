@@ -294,8 +294,8 @@ TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
     EXPECT_TRUE(changes_from(dir, dir_idle));
     type("q");  // reaches it: the scan of ./q has no directory to read
     key(XK_Return);
-    ASSERT_TRUE(eventually([&] { return app->out().find("scanned q: 0 bytes (0B) in 0 files, 0 dirs") != std::string::npos; }))
-        << app->out();
+    ASSERT_TRUE(eventually([&] { return app->err() == "hoardix: error: cannot scan q: No such file or directory\n"; }))
+        << app->err();
 }
 
 // The report a line opens is the console's report of that directory: the
