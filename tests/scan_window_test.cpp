@@ -331,6 +331,44 @@ TEST_F(ScanWindowE2E, ARootThatCannotBeScannedIsSaidAndTheReportBeforeStays) {
     EXPECT_EQ(app->err(), said);
 }
 
+// Up to a parent the user may pass through but not read: said, and the
+// report below it stays. Before any report, Back and Up say that there is
+// nothing to go to, where they once did nothing.
+TEST_F(ScanWindowE2E, UpToAParentThatCannotBeReadAndMovesWithNowhereToGoAreSaid) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ASSERT_EQ(chmod(tree.root().c_str(), 0711), 0);
+    as_nobody = true;
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
+    const Pixels launch = settled(kStatus), example = view_now();
+    key_with(XK_Alt_L, XK_Left);  // Back
+    EXPECT_TRUE(changes_from(kStatus, launch));
+    const Pixels no_back = settled(kStatus);
+    click(640, 259);  // Up
+    EXPECT_TRUE(changes_from(kStatus, no_back));
+    EXPECT_TRUE(view_is(example));
+
+    const std::string big = tree.path("big");
+    click(300, 28);
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
+    const Pixels view = view_now(), status = settled(kStatus);
+    click(640, 259);  // Up: the tree's root, which cannot be listed
+    EXPECT_TRUE(eventually([&] {
+        return app->err() == "hoardix: error: cannot scan " + tree.root() + ": Permission denied\n";
+    })) << app->err();
+    EXPECT_TRUE(changes_from(kStatus, status));
+    EXPECT_TRUE(view_is(view));
+    click(95, 259);  // Directory still names big
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view));
+    EXPECT_TRUE(stays(kStatus, status));
+}
+
 // A directory that could not be read: its line carries a mark and the
 // status line counts it; readable again, the same line has none.
 TEST_F(ScanWindowE2E, ADirectoryThatCouldNotBeReadIsMarkedAndCounted) {
