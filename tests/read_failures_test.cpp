@@ -14,6 +14,7 @@
 #include "tests/support/proc.h"
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/terminal.h"
 
 namespace {
 
@@ -186,6 +187,24 @@ TEST_F(UnreadableTree, ExportMarksReadBackByNcduAndTheImport) {
     std::string s = "hoardix: cannot read " + R + "/deep/inner" + reason + "hoardix: cannot read " + R + "/look" + reason;
     for (int i = 0; i < 18; ++i) s += "hoardix: cannot read " + R + "/" + shut(i) + reason;
     EXPECT_EQ(again.err, s + "hoardix: ... and 3 more directories could not be read\n");
+}
+
+// A name of a directory that could not be read reaches a terminal escaped, as
+// the report's lines do, and a pipe as it is.
+TEST(UnreadName, IsEscapedOnATerminalOnly) {
+    TempTree t;
+    t.text("saved.json",
+           "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1},\n[{\"name\":\"/x\"},\n"
+           "[{\"name\":\"a\\u001b]0;t\\u0007b\",\"read_error\":true}],\n[{\"name\":\"ok\"}]]]\n");
+    const std::vector<std::string> args = {"--import", t.path("saved.json")};
+    ProcOutput piped = run_hoardix(args);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "hoardix: cannot read /x/a\x1b]0;t\x07" "b: not read when it was exported\n");
+    const std::string seen = run_on_terminal(args, {});
+    EXPECT_NE(seen.find(as_on_terminal("hoardix: cannot read /x/a\\x1b]0;t\\x07b: not read when it was exported\n")),
+              std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.find('\x1b'), std::string::npos) << seen;
 }
 
 // A directory met again through links is read once, wherever that is; the
