@@ -326,7 +326,7 @@ bool run_gui_action() {
     ScanTree t;
     if (!scan_away(path, o.switches, t)) return false;
     // The report before stays, and so does its tree: only the lines say what failed.
-    if (root_refused(t, path)) return true;
+    if (root_refused(t, path)) return false;
     if (t.incomplete) {  // no counts to keep: the run command's message alone
         run_report(r, t, 0, path, o);
         show_result(r, fmt("scan: rc %d", r.rc));
@@ -470,7 +470,7 @@ void preset_form(const RunOptions& o) {
 
 void switches_changed() {
     if (!g_scan_shown || run_gui_action()) return;
-    // Stopped: the report before stays, and the boxes say again how it was
-    // counted. Patterns typed into Exclude wait for the next Scan as ever.
+    // Stopped or refused: the report before stays, and the boxes say again
+    // how it was counted. Patterns typed into Exclude wait for the next Scan as ever.
     if (const ShownReport* cur = g_history.current()) show_boxes(cur->switches);
 }
