@@ -74,13 +74,15 @@ TEST(UnscannableRoot, IsAnErrorWithTheSystemsReason) {
             }
         }
     }
-    // An import is no scan: its root is whatever the export says.
+    // An import is no scan: its root is whatever the export says, an
+    // unreadable one named like any other directory that was not read.
     t.text("out/empty.json",
            "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1},\n[{\"name\":\"/x\",\"asize\":1,"
            "\"dsize\":1,\"read_error\":true}]]\n");
     ProcOutput imported = run_hoardix({"--import", t.path("out/empty.json")});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "scanned /x: 0 bytes (0B) in 0 files, 0 dirs\n      SIZE    FILES  DIRECTORY\n");
+    EXPECT_EQ(imported.err, "hoardix: cannot read /x: not read when it was exported\n");
 }
 
 // A tree with directories that cannot be opened (mode 000: shut00..shut20 and
