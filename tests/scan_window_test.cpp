@@ -370,33 +370,39 @@ TEST_F(ScanWindowE2E, UpToAParentThatCannotBeReadAndMovesWithNowhereToGoAreSaid)
 }
 
 // A directory that could not be read: its line carries a mark and the
-// status line counts it; readable again, the same line has none.
-TEST_F(ScanWindowE2E, ADirectoryThatCouldNotBeReadIsMarkedAndCounted) {
+// status line counts it, in every theme; readable again, the same line has none.
+TEST_F(ScanWindowE2E, ADirectoryThatCouldNotBeReadIsMarkedAndCountedInEveryTheme) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
     tree.dir("shut");
-    ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
     as_nobody = true;
-    start({});
-    std::string echo = console_report({"--logic", "mock"});
-    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
-    click(155, 179);  // the Tree box
-    click(300, 28);
-    type(tree.root());
-    key(XK_Return);
     const std::string named = "hoardix: cannot read " + tree.path("shut") + ": Permission denied\n";
-    ASSERT_TRUE(eventually([&] { return app->err() == named; })) << app->err();
-    const Pixels marked = view_now(), counted = settled(kStatus);
+    for (const char* theme : {"github-dark", "one-dark", "dracula", "monokai", "tokyo-night", "catppuccin-mocha",
+                              "nord", "solarized-dark", "gruvbox-dark", "github-light", "catppuccin-latte",
+                              "solarized-light"}) {
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
+        start({"--theme", theme});
+        ASSERT_TRUE(output_is(console_report({"--logic", "mock"}))) << app->out() << app->err();
+        click(155, 179);  // the Tree box
+        click(300, 28);
+        type(tree.root());
+        key(XK_Return);
+        ASSERT_TRUE(eventually([&] { return app->err() == named; })) << theme << ": " << app->err();
+        const Pixels marked = view_now(), counted = settled(kStatus);
 
-    ASSERT_EQ(chmod(tree.path("shut").c_str(), 0755), 0);  // empty and readable: the same "0B" line
-    click(95, 259);
-    EXPECT_TRUE(view_changes_from(marked));
-    EXPECT_TRUE(changes_from(kStatus, counted));
-    ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
-    click(95, 259);
-    EXPECT_TRUE(view_is(marked));
-    EXPECT_TRUE(stays(kStatus, counted));
-    EXPECT_TRUE(eventually([&] { return app->err() == named + named; })) << app->err();
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0755), 0);  // empty and readable: the same "0B" line
+        click(95, 259);
+        EXPECT_TRUE(view_changes_from(marked)) << theme;
+        EXPECT_TRUE(changes_from(kStatus, counted)) << theme;
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
+        click(95, 259);
+        EXPECT_TRUE(view_is(marked)) << theme;
+        EXPECT_TRUE(stays(kStatus, counted)) << theme;
+        EXPECT_TRUE(eventually([&] { return app->err() == named + named; })) << theme << ": " << app->err();
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0) << theme;
+        win = 0;
+    }
 }
 
 TEST_F(ScanWindowE2E, TheDirectoryIsAPathWhateverItStartsOrEndsWith) {
