@@ -20,8 +20,8 @@
 #include "archive/child_process.h"
 #include "app/window_widgets.h"
 #include "base/exit_status.h"
-#include "scan/scan_parallel.h"
 #include "scan/read_failures.h"
+#include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
 
