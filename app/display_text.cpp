@@ -30,3 +30,11 @@ std::string sanitize_display(const std::string& s) {
     append_display(out, s);
     return out;
 }
+
+std::string mark_unread_line(const std::string& line) {
+    const size_t size_at = line.find_first_not_of(' ');
+    if (size_at == 0 || size_at == std::string::npos) return "!" + line;
+    std::string marked = line;
+    marked[size_at - 1] = '!';
+    return marked;
+}

@@ -11,3 +11,8 @@
 std::string sanitize_display(const std::string& s);
 // The same, appended to out.
 void append_display(std::string& out, const std::string& s);
+
+// A report line that names a directory which could not be read, marked as
+// the window shows it: a "!" in the blank just before its size (at the front
+// when the size starts the line), so that it shows in every theme alike.
+std::string mark_unread_line(const std::string& line);

@@ -1,5 +1,6 @@
 #include "app/gui_actions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "archive/child_process.h"
 #include "app/window_widgets.h"
 #include "base/exit_status.h"
+#include "scan/read_failures.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
@@ -114,7 +116,14 @@ bool form_options(RunOptions& o, Result& r) {
 
 std::shared_ptr<const ReportView> make_view(const Result& r, ReportLines* lines) {
     auto v = std::make_shared<ReportView>();
-    append_shown(v->text, r.out);
+    if (lines && std::find(lines->unread.begin(), lines->unread.end(), 1) != lines->unread.end()) {
+        std::vector<std::string> out = r.out;
+        for (size_t i = 0; i < out.size() && i < lines->unread.size(); ++i)
+            if (lines->unread[i]) out[i] = mark_unread_line(out[i]);
+        append_shown(v->text, out);
+    } else {
+        append_shown(v->text, r.out);
+    }
     append_shown(v->text, r.err);
     if (lines) {
         v->bars.assign(lines->shares.begin(), lines->shares.end());
@@ -132,11 +141,35 @@ void show_view(const ReportView& v) {
     g_summary_label->label = v.summary;
 }
 
+// What the status line adds when some directories of the report could not be read.
+std::string unread_count_text(size_t n) {
+    if (n == 0) return std::string();
+    return n == 1 ? std::string("; 1 directory could not be read") : fmt("; %zu directories could not be read", n);
+}
+
 std::string where(const ScanTree& t, int64_t at, const std::string& path) {
     char part[32], whole[32];
     human(at >= 0 ? t.nodes[static_cast<size_t>(at)].bytes : 0, part);
     human(t.nodes[0].bytes, whole);
     return fmt("%s: %s of %s scanned", path.c_str(), part, whole);
+}
+
+// A refusal or a failure that leaves the report shown as it is: said in the
+// status line, and when it is an error of the run command's kind, in the
+// summary line and on the console as well.
+void say_refused(const std::string& text) {
+    g_status_label->label = sanitize_display(text);
+    if (text.compare(0, 8, "hoardix:") != 0) return;
+    g_summary_label->label = sanitize_display(text.substr(0, kSummaryMax));
+    echo({text}, stderr);
+}
+
+// True (and said) when the scan of path could not even open it.
+bool root_refused(const ScanTree& t, const std::string& path) {
+    const std::string failed = scan_root_error(t, path);
+    if (failed.empty()) return false;
+    say_refused(failed);
+    return true;
 }
 
 // Shows the report of path from tree; echoed on the console when asked.
@@ -157,13 +190,19 @@ void show_report(const std::shared_ptr<ScanTree>& tree, const std::string& path,
         if (echo_it) {
             echo(r.out, stdout);
             echo(r.err, stderr);
+            // As the console names them, after the report.
+            Result unread;
+            if (at >= 0) name_unread_dirs(unread, unread_dirs(*tree, node, path));
+            echo(unread.err, stderr);
         }
         view = make_view(r, &lines);
         if (at >= 0) g_reports.keep(tree, node, path, o, view);
     }
     show_view(*view);
     g_scan_shown = true;
-    g_status_label->label = sanitize_display(status.empty() ? where(*tree, at, path) : status);
+    std::string said = status.empty() ? where(*tree, at, path) : status;
+    if (at >= 0) said += unread_count_text(count_unread_dirs(*tree, static_cast<uint32_t>(at)));
+    g_status_label->label = sanitize_display(said);
 }
 
 // Scans path away from the event loop; false when the scan was stopped (the
@@ -222,7 +261,7 @@ void show_again(const ShownReport& r) {
         return;
     }
     ScanTree t;
-    if (!scan_away(r.path, r.switches, t)) return;
+    if (!scan_away(r.path, r.switches, t) || root_refused(t, r.path)) return;
     std::shared_ptr<ScanTree> tree = std::make_shared<ScanTree>(std::move(t));
     g_history.set_tree(tree);
     show_report(tree, r.path, false, std::string());
@@ -286,6 +325,8 @@ bool run_gui_action() {
     const std::string path = directory_field();
     ScanTree t;
     if (!scan_away(path, o.switches, t)) return false;
+    // The report before stays, and so does its tree: only the lines say what failed.
+    if (root_refused(t, path)) return false;
     if (t.incomplete) {  // no counts to keep: the run command's message alone
         run_report(r, t, 0, path, o);
         show_result(r, fmt("scan: rc %d", r.rc));
@@ -310,7 +351,10 @@ std::string line_directory(int line) {
 void open_line(int line) {
     const ShownReport* cur = g_history.current();
     std::string path = line_directory(line);
-    if (!cur || !cur->tree || path.empty()) return;
+    if (!cur || !cur->tree || path.empty()) {
+        say_refused("open: this line names no directory");
+        return;
+    }
     std::shared_ptr<ScanTree> tree = cur->tree;
     g_history.add(ShownReport{tree, path, cur->switches});
     g_dir_entry->set_text(path);
@@ -319,7 +363,10 @@ void open_line(int line) {
 
 void go_up() {
     const ShownReport* cur = g_history.current();
-    if (!cur) return;
+    if (!cur) {
+        say_refused("up: no report shown yet");
+        return;
+    }
     const std::string path = cur->path;
     std::shared_ptr<ScanTree> tree = cur->tree;
     int64_t at = tree ? scan_tree_find(*tree, path) : -1;
@@ -338,7 +385,7 @@ void go_up() {
     }
     const ScanSwitches switches = form_switches();
     ScanTree t;
-    if (!scan_away(up, switches, t)) return;
+    if (!scan_away(up, switches, t) || root_refused(t, up)) return;
     tree = std::make_shared<ScanTree>(std::move(t));
     g_history.add(ShownReport{tree, up, switches});
     g_dir_entry->set_text(up);
@@ -349,11 +396,17 @@ void go_up() {
 }
 
 void go_back() {
-    if (const ShownReport* r = g_history.back()) show_again(*r);
+    if (const ShownReport* r = g_history.back())
+        show_again(*r);
+    else
+        say_refused("back: no earlier report");
 }
 
 void go_forward() {
-    if (const ShownReport* r = g_history.forward()) show_again(*r);
+    if (const ShownReport* r = g_history.forward())
+        show_again(*r);
+    else
+        say_refused("forward: no later report");
 }
 
 std::string current_directory() {
@@ -365,14 +418,25 @@ std::string current_directory() {
 
 void copy_current_directory(unsigned long time) {
     const std::string d = current_directory();
-    if (d.empty()) return;
+    if (d.empty()) {
+        say_refused("copy: no directory here");
+        return;
+    }
     clipboard_offer(g_display, g_window, d, static_cast<Time>(time));
+    // Another client may hold the selection with a later time: then nothing was copied.
+    if (XGetSelectionOwner(g_display, XInternAtom(g_display, "CLIPBOARD", False)) != g_window) {
+        say_refused("copy: the clipboard could not be taken");
+        return;
+    }
     g_status_label->label = sanitize_display("copied: " + d);
 }
 
 void open_current_directory() {
     const std::string d = current_directory();
-    if (d.empty()) return;
+    if (d.empty()) {
+        say_refused("open: no directory here");
+        return;
+    }
     opener_start(g_display, g_window, d);
     g_status_label->label = sanitize_display("opening: " + d);
 }
@@ -406,7 +470,7 @@ void preset_form(const RunOptions& o) {
 
 void switches_changed() {
     if (!g_scan_shown || run_gui_action()) return;
-    // Stopped: the report before stays, and the boxes say again how it was
-    // counted. Patterns typed into Exclude wait for the next Scan as ever.
+    // Stopped or refused: the report before stays, and the boxes say again
+    // how it was counted. Patterns typed into Exclude wait for the next Scan as ever.
     if (const ShownReport* cur = g_history.current()) show_boxes(cur->switches);
 }

@@ -11,7 +11,8 @@
 // other fields (or their defaults) as the run command's options. The scan
 // runs while the window stays responsive and can be stopped; a directory
 // inside the tree in memory is scanned again in its place. False when the
-// scan was stopped (or the window closed meanwhile).
+// scan was stopped (or the window closed meanwhile) or its root could not be
+// scanned: the report before then stays.
 bool run_gui_action();
 
 // The arguments after "hoardix --window": the run command's options, to be

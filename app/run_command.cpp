@@ -15,6 +15,7 @@
 #include "scan/exclude_patterns.h"
 #include "scan/json_export.h"
 #include "scan/json_import.h"
+#include "scan/read_failures.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
@@ -67,11 +68,12 @@ void table_head(Result& r, const std::string& path, long long total, long files,
 }
 
 // One row, its bar the directory's share of the table's total.
-void table_row(Result& r, int64_t bytes, long files, const std::string& path, long long total, ReportLines* lines) {
+void table_row(Result& r, int64_t bytes, long files, const std::string& path, long long total, ReportLines* lines,
+               bool not_read = false) {
     char size[32];
     human(bytes, size);
     r.out.push_back(fmt("%10s %8ld  %s", size, files, path.c_str()));
-    if (lines) lines->add(path, total > 0 ? static_cast<double>(bytes) / total : 0.0);
+    if (lines) lines->add(path, total > 0 ? static_cast<double>(bytes) / total : 0.0, not_read);
 }
 
 void table(Result& r, const std::string& path, long long total, long files, int top, int64_t min_size,
@@ -190,7 +192,8 @@ void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::str
                           return x != y ? x > y : path_of(a) < path_of(b);
                       });
     for (size_t k = 0; k < shown; ++k)
-        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines);
+        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines,
+                  t.nodes[rows[k]].read_error != 0);
 }
 
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,
@@ -257,6 +260,13 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     } else {
         t = scan_for_report(o.path.c_str(), o.switches, exporting);
     }
+    // A root that cannot be scanned is a failure, not an empty report; nothing is exported.
+    const std::string root_error = o.import_from.empty() ? scan_root_error(t, o.path) : std::string();
+    if (!root_error.empty()) {
+        r.err.push_back(root_error);
+        r.rc = kExitCannot;
+        return r;
+    }
     // A scan that fell short is not saved: the export's place keeps what it held.
     if (exporting && !t.incomplete) {
         ExportMeta meta;
@@ -274,6 +284,8 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (unseen.rc != kExitOk) r.rc = unseen.rc;
     }
     if (r.rc != kExitOk) return r;  // the scan fell short
+    // Named after the report, whose lines scripts read as they always were.
+    name_unread_dirs(r, unread_dirs(t, 0, top));
     // The report stands; the export that could not be written is the failure.
     if (!export_error.empty()) {
         r.err.push_back(export_error);

@@ -30,6 +30,7 @@ void listing_reset(DirListing& out) {
     out.files = 0;
     out.bytes = 0;
     out.subdirs.clear();
+    out.error = 0;
     if (!out.mode) return;
     // Cleared, not replaced: what was not handed on keeps its room for the next directory.
     DirRecords& r = out.rec;

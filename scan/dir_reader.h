@@ -32,6 +32,10 @@ struct DirListing {
     std::string path;  // the directory's path as the report writes it, when patterns need it
     std::string entry_path;  // scratch for path/name, kept so that no entry allocates
     DirRecords rec;
+    // The first reason, as an errno value, why the listing or an entry of it
+    // could not be read (0: everything was); an entry that vanished or a
+    // dangling link is no such reason.
+    int error = 0;
 };
 
 // What the platform found out about one entry, for a read under a ReadMode.
@@ -67,13 +71,15 @@ bool dir_is_open(const DirHandle& d);
 // After a failed open on this thread: true when it failed for want of a free
 // descriptor (the process's or the system's), not because of the directory.
 bool dir_out_of_handles();
+// After a failed open on this thread: why, as an errno value (ENOENT, ENOTDIR, EACCES...).
+int dir_open_error();
 // How many more descriptors this process may open now (a large number where
 // a handle holds none).
 int dir_handles_free();
 void dir_close(DirHandle& d);
 
 // Reads every entry once, from a handle fresh from one of the opens above;
-// entries that cannot be examined are skipped.
+// entries that cannot be examined are skipped, and out.error says why.
 // Other kinds than regular files and directories are ignored.
 void dir_read(const DirHandle& d, DirListing& out);
 

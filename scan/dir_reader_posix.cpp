@@ -24,12 +24,21 @@ bool finish_open(int fd, DirHandle& d, DirId& id) {
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0) {
+        int why = errno;
         close(fd);
+        errno = why;
         return false;
     }
     d.fd = fd;
     id = DirId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     return true;
+}
+
+// An entry that could not be examined: one that vanished since it was
+// listed, or a link that leads nowhere, is simply not there; any other
+// reason (a directory that may be listed but not searched) is the listing's.
+void note_unexamined(DirListing& out) {
+    if (out.error == 0 && errno != ENOENT && errno != ELOOP) out.error = errno;
 }
 
 bool dot_or_dotdot(const char* n) { return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')); }
@@ -77,9 +86,9 @@ void classify_switched(int dirfd, const char* name, unsigned char type, DirListi
     bool via_link = false;
     if (m.switches.no_follow) {
         if (type == DT_LNK && !m.keep_entries) return;
-        if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return note_unexamined(out);
     } else {
-        if (fstatat(dirfd, name, &st, 0) != 0) return;
+        if (fstatat(dirfd, name, &st, 0) != 0) return note_unexamined(out);
         via_link = type == DT_LNK;
         struct stat l;
         if (type == DT_UNKNOWN && fstatat(dirfd, name, &l, AT_SYMLINK_NOFOLLOW) == 0) via_link = S_ISLNK(l.st_mode);
@@ -102,7 +111,7 @@ void classify(int dirfd, const char* name, unsigned char type, DirListing& out) 
         return;
     }
     struct stat st;
-    if (fstatat(dirfd, name, &st, 0) != 0) return;  // vanished or a dangling link
+    if (fstatat(dirfd, name, &st, 0) != 0) return note_unexamined(out);
     if (S_ISREG(st.st_mode)) {
         out.files += 1;
         out.bytes = saturating_add(out.bytes, st.st_size);
@@ -133,6 +142,8 @@ bool dir_open_again(const DirHandle& d, DirHandle& out) {
 bool dir_is_open(const DirHandle& d) { return d.fd >= 0; }
 
 bool dir_out_of_handles() { return errno == EMFILE || errno == ENFILE; }
+
+int dir_open_error() { return errno; }
 
 namespace {
 
@@ -179,6 +190,7 @@ void dir_read(const DirHandle& d, DirListing& out) {
     if (out.buf.size() < 64 * 1024) out.buf.resize(64 * 1024);
     for (;;) {
         ssize_t n = getdents64(d.fd, out.buf.data(), out.buf.size());
+        if (n < 0 && out.error == 0) out.error = errno;
         if (n <= 0) break;
         for (ssize_t off = 0; off < n;) {
             const struct dirent64* e = reinterpret_cast<const struct dirent64*>(out.buf.data() + off);
@@ -191,15 +203,23 @@ void dir_read(const DirHandle& d, DirListing& out) {
 void dir_read(const DirHandle& d, DirListing& out) {
     listing_reset(out);
     int fd = dup(d.fd);
-    if (fd < 0) return;
+    if (fd < 0) {
+        out.error = errno;
+        return;
+    }
     DIR* dir = fdopendir(fd);
     if (!dir) {
+        out.error = errno;
         close(fd);
         return;
     }
     rewinddir(dir);
-    while (struct dirent* e = readdir(dir))
+    errno = 0;
+    while (struct dirent* e = readdir(dir)) {
         if (!dot_or_dotdot(e->d_name)) classify(d.fd, e->d_name, e->d_type, out);
+        errno = 0;
+    }
+    if (errno != 0 && out.error == 0) out.error = errno;
     closedir(dir);
 }
 #endif

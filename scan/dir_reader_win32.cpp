@@ -3,6 +3,8 @@
 // listing carries every file's size, so a plain file costs no call of its own.
 #include <windows.h>
 
+#include <cerrno>
+
 #include "scan/dir_reader.h"
 #include "base/long_path_win32.h"
 #include "base/saturating.h"
@@ -28,7 +30,15 @@ bool follow(const std::wstring& path, DWORD access, BY_HANDLE_FILE_INFORMATION& 
 // open does on POSIX, instead of counting as an empty directory.
 bool finish_open(std::wstring path, DirHandle& d, DirId& id) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (path.empty() || !follow(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (!follow(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, info)) return false;
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
     id = DirId{info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     d.path = std::move(path);
     return true;
@@ -168,6 +178,24 @@ bool dir_is_open(const DirHandle& d) { return !d.path.empty(); }
 // A handle is a path: opening one holds nothing.
 bool dir_out_of_handles() { return false; }
 
+// The reports print strerror's text, the same words on every platform.
+int dir_open_error() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+            return ENOENT;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        default:
+            return EIO;
+    }
+}
+
 int dir_handles_free() { return 1 << 16; }
 
 void dir_close(DirHandle& d) { d.path.clear(); }
@@ -178,7 +206,10 @@ void dir_read(const DirHandle& d, DirListing& out) {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
                                 FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) return;
+    if (h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) out.error = dir_open_error();
+        return;
+    }
     do {
         if (!dot_or_dotdot(fd.cFileName)) classify(d, fd, out);
     } while (FindNextFileW(h, &fd));

@@ -65,6 +65,7 @@ void rebuild(ScanTree& t, const std::vector<uint32_t>& content) {
         const ScanNode& s = src[from];
         ScanNode& n = out[at];
         n.opened = true;
+        n.read_error = s.read_error;
         n.id = s.id;
         n.files = s.files;
         n.bytes = s.bytes;
@@ -78,6 +79,9 @@ void rebuild(ScanTree& t, const std::vector<uint32_t>& content) {
             c.parent = at;
             c.id = entry.id;
             c.met = entry.opened || entry.met;  // stays so unless entered below
+            // A directory that could not be opened keeps why; one read
+            // elsewhere takes its reading's outcome only where it is entered.
+            if (!c.met) c.read_error = entry.read_error;
         }
         stack.push_back(Frame{from, at, 0});
     };

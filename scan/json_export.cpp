@@ -160,7 +160,7 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
         w.num("dsize", rr->own_dsize);
     }
     w.unum("dev", root.id.dev);
-    if (!root.opened) w.raw(",\"read_error\":true");
+    if (!root.opened || root.read_error) w.raw(",\"read_error\":true");
     w.raw("}");
 
     struct Frame {
@@ -194,7 +194,9 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
         w.raw("[");
         w.name(r.names.data() + e.name_at, e.name_len);
         sizes(w, e, dev);
-        if (!child.opened && !child.met) w.raw(",\"read_error\":true");
+        // Listed but not searched counts as not read, as ncdu marks it; a
+        // directory met again elsewhere was read, whatever this node says.
+        if (!child.met && (child.read_error || !child.opened)) w.raw(",\"read_error\":true");
         // Read where the walk met it first: ncdu and gdu ignore the key and
         // see an empty directory; an import leaves it unread, as the scan did.
         if (child.met) w.raw(",\"entered_elsewhere\":true");

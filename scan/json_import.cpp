@@ -71,6 +71,7 @@ struct RawDir {
     std::string name;
     uint32_t parent = 0;
     bool opened = true;
+    bool read_error = false;  // the scan that saved it could not read it all
     long files = 0;
     int64_t bytes = 0;
     std::vector<uint32_t> children;
@@ -394,6 +395,7 @@ private:
         dirs_.emplace_back();
         dirs_.back().name = std::move(i.name);
         dirs_.back().opened = !i.read_error && !i.elsewhere;
+        dirs_.back().read_error = i.read_error && !i.elsewhere;
         if (!stack.empty()) {
             dirs_.back().parent = stack.back().dir;
             dirs_[stack.back().dir].children.push_back(id);
@@ -467,6 +469,7 @@ private:
             ScanNode& n = t.nodes[top.second];
             n.name = std::move(d.name);
             n.opened = d.opened;
+            if (d.read_error) n.read_error = kReadErrorUnknown;
             if (!d.opened) continue;  // nothing below it is counted
             n.id = DirId{UINT64_MAX, top.first};
             n.files = d.files;

@@ -52,7 +52,10 @@ bool open_scan_root(const char* root, ScanTree& t, DirHandle& d, DirId& id) {
     t = stopped_scan(root);
     if (dir_open_root(root, d, id)) return true;
     t.incomplete = dir_out_of_handles();
-    if (t.incomplete) t.unopened = root;
+    if (t.incomplete)
+        t.unopened = root;
+    else
+        t.nodes[0].read_error = static_cast<uint16_t>(dir_open_error());
     return false;
 }
 

@@ -54,7 +54,8 @@ inline bool scan_cancelled(const ScanOptions& opt) {
 // What a stopped scan returns: the root alone, not opened.
 ScanTree stopped_scan(const char* root);
 // Starts t as the root alone and opens the root; false when it cannot be
-// opened, t then being the whole outcome (incomplete when descriptors ran out).
+// opened, t then being the whole outcome (incomplete when descriptors ran
+// out, else the root's read_error saying why).
 bool open_scan_root(const char* root, ScanTree& t, DirHandle& d, DirId& id);
 
 // Descriptors the readers may hold now without starving the rest of the

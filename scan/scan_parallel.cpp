@@ -206,6 +206,7 @@ private:
                     stand_in.name = std::move(n.name);  // handed over with the task
                     stand_in.opened = n.opened;
                     stand_in.met = n.met;
+                    stand_in.read_error = n.read_error;
                     stand_in.id = n.id;
                     stand_in.files = n.files;
                     stand_in.bytes = n.bytes;

@@ -22,7 +22,16 @@ struct ScanNode {
     DirId id;              // the directory it leads to, when opened or met
     bool opened = false;   // read here: its subdirectories are its children
     bool met = false;      // not read here: another meeting claimed the directory
+    // Why the directory could not be read here, as an errno value (0: it was,
+    // or it was met elsewhere). Set with opened false when it could not be
+    // opened, with opened true when it was listed but its entries could not
+    // all be examined. It sits in the node's padding: a plain scan of
+    // millions of directories grows by nothing.
+    uint16_t read_error = 0;
 };
+
+// A read error that came from an import, whose reason was not saved.
+constexpr uint16_t kReadErrorUnknown = UINT16_MAX;
 
 struct ScanTree {
     std::vector<ScanNode> nodes;  // nodes[0] is the root

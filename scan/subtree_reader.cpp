@@ -41,6 +41,7 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     saturating_add_to(shared_.counters.bytes, listing_.bytes, std::memory_order_relaxed);
     ScanNode& n = nodes_[node];
     n.opened = true;
+    n.read_error = static_cast<uint16_t>(listing_.error);
     n.id = id;
     n.files = listing_.files;
     n.bytes = listing_.bytes;
@@ -75,7 +76,10 @@ void SubtreeReader::step() {
     }
     DirHandle d;
     DirId id;
-    if (!open_child(path_.size() - 1, nodes_[child].name, d, id)) return;
+    if (!open_child(path_.size() - 1, nodes_[child].name, d, id)) {
+        if (!dir_out_of_handles()) nodes_[child].read_error = static_cast<uint16_t>(dir_open_error());
+        return;
+    }
     if (left_out(d, id, path_.back().id)) {
         dir_close(d);
         return;

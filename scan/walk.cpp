@@ -44,7 +44,7 @@ void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& t
     const ScanNode& root = t.nodes[top];
     human(root.bytes, size);
     r.out.push_back(fmt("%s  %s (%ld files)", size, top_path.c_str(), root.files));
-    if (lines) lines->add(top_path, 1.0);
+    if (lines) lines->add(top_path, 1.0, root.read_error != 0);
 
     struct Frame {
         std::vector<uint32_t> kids;
@@ -87,10 +87,11 @@ void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& t
             path += '/';
             path += n.name;
             const double part = share(n.bytes, t.nodes[n.parent].bytes);
+            const bool not_read = n.read_error && !n.met;
             if (level + 1 > max_depth)  // no listing below it wants the path
-                lines->add(n.opened ? std::move(path) : std::string(), part);
+                lines->add(n.opened ? std::move(path) : std::string(), part, not_read);
             else
-                lines->add(n.opened ? path : std::string(), part);
+                lines->add(n.opened ? path : std::string(), part, not_read);
         }
         open_listing(c, level + 1, std::move(path));  // f may move with the stack from here
     }

@@ -30,10 +30,12 @@ long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, 
 struct ReportLines {
     std::vector<std::string> paths;
     std::vector<double> shares;
+    std::vector<char> unread;  // per line: it names a directory that could not be read
 
-    void add(std::string path, double share) {
+    void add(std::string path, double share, bool not_read = false) {
         paths.push_back(std::move(path));
         shares.push_back(share);
+        unread.push_back(not_read);
     }
 };
 

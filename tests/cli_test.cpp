@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
              std::string("error: invalid --geometry '10x10' (want WxH, 200x150..7680x4320)\n") + kHoardixUsage, 2},
         // Two positional paths: the last one is scanned.
         Case{{"@/no-such-dir", "@"}, kTable, "", 0},
-        Case{{"@", "@/no-such-dir"}, "scanned @/no-such-dir: 0 bytes (0B) in 0 files, 0 dirs\n" + std::string(kHeader), "", 0},
-        Case{{"@/big/a.bin"}, "scanned @/big/a.bin: 0 bytes (0B) in 0 files, 0 dirs\n" + std::string(kHeader), "", 0},
+        Case{{"@", "@/no-such-dir"}, "", "hoardix: error: cannot scan @/no-such-dir: No such file or directory\n", 2},
+        Case{{"@/big/a.bin"}, "", "hoardix: error: cannot scan @/big/a.bin: Not a directory\n", 2},
         // Common options in front are the parser's and change nothing in the report.
         Case{{"--theme", "nord", "--verbose", "--render-mode", "dirty", "@"}, kTable, "", 0},
         // Help and version: the parser's before --logic, the run command's after it.

@@ -32,4 +32,16 @@ TEST(DisplayText, KeepsUtf8EscapesTabsAndLineFeedsAndMarksTheRest) {
     for (const Case& c : cases) EXPECT_EQ(sanitize_display(c.in), c.out) << c.in;
 }
 
+// The mark takes the blank before the size, so that the columns stay where they were.
+TEST(MarkUnreadLine, PutsTheMarkJustBeforeTheSize) {
+    const Case cases[] = {
+        {"        0B        0  /r/look", "       !0B        0  /r/look"},  // a table row
+        {"  0B  shut/", " !0B  shut/"},                                   // a tree line
+        {"      0B  deep/", "     !0B  deep/"},
+        {"0B  /r (0 files)", "!0B  /r (0 files)"},  // the tree's root line has no blank to take
+        {"", "!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mark_unread_line(c.in), c.out) << c.in;
+}
+
 }  // namespace

@@ -10,11 +10,13 @@
 #include <sys/vfs.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "scan/first_meetings.h"
 #include "tests/support/expected_reports.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
@@ -163,5 +165,33 @@ TEST(FirstMeetings, RootOnAKernelFileSystemIsScanned) {
     EXPECT_GT(ndirs, 1) << "the root's own subdirectories were left out";
 }
 #endif
+
+// Why a directory could not be read goes with its contents to the meeting
+// that shows them; the meeting left behind was read, elsewhere.
+TEST(FirstMeetings, AReadErrorMovesWithTheContents) {
+    ScanTree t;
+    t.nodes.resize(5);
+    const DirId root{1, 1}, shared{1, 2};
+    t.nodes[0] = ScanNode{"/r", 0, 0, 0, 1, 3, root, true, false, 0};
+    t.nodes[1] = ScanNode{"a", 0, 0, 0, 0, 0, shared, false, true, 0};         // met first, read later
+    t.nodes[2] = ScanNode{"b", 0, 0, 0, 4, 1, shared, true, false, EACCES};    // listed, entries unexaminable
+    t.nodes[3] = ScanNode{"c", 0, 0, 0, 0, 0, DirId{}, false, false, ENOENT};  // could not be opened
+    t.nodes[4] = ScanNode{"sub", 0, 0, 2, 0, 0, DirId{}, false, false, EPERM};
+    ASSERT_TRUE(settle_first_meetings(t));
+    ASSERT_EQ(t.nodes.size(), 5u);
+    const struct {
+        const char* name;
+        bool opened, met;
+        uint16_t read_error;
+    } want[] = {{"/r", true, false, 0}, {"a", true, false, EACCES}, {"b", false, true, 0}, {"c", false, false, ENOENT},
+                {"sub", false, false, EPERM}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(t.nodes[i].name, want[i].name) << i;
+        EXPECT_EQ(t.nodes[i].opened, want[i].opened) << i;
+        EXPECT_EQ(t.nodes[i].met, want[i].met) << i;
+        EXPECT_EQ(t.nodes[i].read_error, want[i].read_error) << i;
+    }
+    EXPECT_EQ(t.nodes[4].parent, 1u);
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
@@ -47,6 +48,8 @@ protected:
     std::unique_ptr<WindowApp> app;
     Window win = 0;
     int ox = 0, oy = 0;  // the window's origin on the root
+    // Run as an ordinary user (uid 65534), for whom modes are not waived as for root.
+    bool as_nobody = false;
 
     void SetUp() override {
         dpy = test_display();
@@ -66,7 +69,13 @@ protected:
     // frame (which needs the full-size window).
     void start(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env = {},
                bool wait_frame = true) {
-        app.reset(new WindowApp(HOARDIX_BIN, args, env, tree.root()));
+        if (as_nobody) {
+            std::vector<std::string> full = {"--reuid=65534", "--regid=65534", "--clear-groups", HOARDIX_BIN};
+            full.insert(full.end(), args.begin(), args.end());
+            app.reset(new WindowApp("/usr/bin/setpriv", full, env, tree.root()));
+        } else {
+            app.reset(new WindowApp(HOARDIX_BIN, args, env, tree.root()));
+        }
         win = app->find_window(dpy, kTitle);
         ASSERT_NE(win, 0u);
         Window child;
@@ -253,6 +262,149 @@ TEST_F(ScanWindowE2E, ReturnScansOnlyFromTheDirectoryFieldAndErrorsShowInTheSumm
     EXPECT_TRUE(changes_from(kSummary, summary));
 }
 
+// Each kind of root that cannot be scanned, typed into Directory: the error
+// goes to the status and summary lines and the console, nothing else is
+// printed, and the report before stays with its tree (a line still opens).
+TEST_F(ScanWindowE2E, ARootThatCannotBeScannedIsSaidAndTheReportBeforeStays) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    tree.file("plain", 10);
+    tree.file("closed/x", 1);
+    ASSERT_EQ(chmod(tree.path("closed").c_str(), 0), 0);
+    tree.symlink("dangling", "nowhere");
+    as_nobody = true;
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    click(300, 28);
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
+    const Pixels view = view_now();
+    const struct {
+        std::string root, reason;
+    } roots[] = {
+        {tree.path("missing"), "No such file or directory"},
+        {tree.path("plain"), "Not a directory"},
+        {tree.path("closed"), "Permission denied"},
+        {tree.path("dangling"), "No such file or directory"},
+    };
+    std::string said;
+    size_t typed = big.size();
+    for (const auto& r : roots) {
+        const Pixels status = settled(kStatus), summary = settled(kSummary);
+        click(300, 28);
+        key(XK_End);
+        for (size_t i = 0; i < typed; ++i) key(XK_BackSpace);
+        type(r.root);
+        typed = r.root.size();
+        key(XK_Return);
+        said += "hoardix: error: cannot scan " + r.root + ": " + r.reason + "\n";
+        EXPECT_TRUE(eventually([&] { return app->err() == said; })) << app->err();
+        EXPECT_TRUE(changes_from(kStatus, status)) << r.root;
+        EXPECT_TRUE(changes_from(kSummary, summary)) << r.root;
+        EXPECT_TRUE(view_is(view)) << r.root;
+        // Back on the good root: the status and summary lines of a report again.
+        click(300, 28);
+        key(XK_End);
+        for (size_t i = 0; i < typed; ++i) key(XK_BackSpace);
+        type(big);
+        typed = big.size();
+        key(XK_Return);
+        echo += console_report({big});
+        ASSERT_TRUE(output_is(echo)) << app->out();
+        EXPECT_TRUE(stays(kStatus, status)) << r.root;
+        EXPECT_TRUE(stays(kSummary, summary)) << r.root;
+    }
+    // One more failure, then a line of the report before opens from its tree.
+    click(300, 28);
+    key(XK_End);
+    for (size_t i = 0; i < typed; ++i) key(XK_BackSpace);
+    type(roots[0].root);
+    key(XK_Return);
+    said += "hoardix: error: cannot scan " + roots[0].root + ": " + roots[0].reason + "\n";
+    ASSERT_TRUE(eventually([&] { return app->err() == said; })) << app->err();
+    double_click(300, line_y(3));
+    EXPECT_TRUE(view_changes_from(view));
+    EXPECT_EQ(app->out(), echo);
+    EXPECT_EQ(app->err(), said);
+}
+
+// Up to a parent the user may pass through but not read: said, and the
+// report below it stays. Before any report, Back and Up say that there is
+// nothing to go to, where they once did nothing.
+TEST_F(ScanWindowE2E, UpToAParentThatCannotBeReadAndMovesWithNowhereToGoAreSaid) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ASSERT_EQ(chmod(tree.root().c_str(), 0711), 0);
+    as_nobody = true;
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
+    const Pixels launch = settled(kStatus), example = view_now();
+    key_with(XK_Alt_L, XK_Left);  // Back
+    EXPECT_TRUE(changes_from(kStatus, launch));
+    const Pixels no_back = settled(kStatus);
+    click(640, 259);  // Up
+    EXPECT_TRUE(changes_from(kStatus, no_back));
+    EXPECT_TRUE(view_is(example));
+
+    const std::string big = tree.path("big");
+    click(300, 28);
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out() << app->err();
+    const Pixels view = view_now(), status = settled(kStatus);
+    click(640, 259);  // Up: the tree's root, which cannot be listed
+    EXPECT_TRUE(eventually([&] {
+        return app->err() == "hoardix: error: cannot scan " + tree.root() + ": Permission denied\n";
+    })) << app->err();
+    EXPECT_TRUE(changes_from(kStatus, status));
+    EXPECT_TRUE(view_is(view));
+    click(95, 259);  // Directory still names big
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_is(view));
+    EXPECT_TRUE(stays(kStatus, status));
+}
+
+// A directory that could not be read: its line carries a mark and the
+// status line counts it, in every theme; readable again, the same line has none.
+TEST_F(ScanWindowE2E, ADirectoryThatCouldNotBeReadIsMarkedAndCountedInEveryTheme) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    tree.dir("shut");
+    as_nobody = true;
+    const std::string named = "hoardix: cannot read " + tree.path("shut") + ": Permission denied\n";
+    for (const char* theme : {"github-dark", "one-dark", "dracula", "monokai", "tokyo-night", "catppuccin-mocha",
+                              "nord", "solarized-dark", "gruvbox-dark", "github-light", "catppuccin-latte",
+                              "solarized-light"}) {
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
+        start({"--theme", theme});
+        ASSERT_TRUE(output_is(console_report({"--logic", "mock"}))) << app->out() << app->err();
+        click(155, 179);  // the Tree box
+        click(300, 28);
+        type(tree.root());
+        key(XK_Return);
+        ASSERT_TRUE(eventually([&] { return app->err() == named; })) << theme << ": " << app->err();
+        const Pixels marked = view_now(), counted = settled(kStatus);
+
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0755), 0);  // empty and readable: the same "0B" line
+        click(95, 259);
+        EXPECT_TRUE(view_changes_from(marked)) << theme;
+        EXPECT_TRUE(changes_from(kStatus, counted)) << theme;
+        ASSERT_EQ(chmod(tree.path("shut").c_str(), 0), 0);
+        click(95, 259);
+        EXPECT_TRUE(view_is(marked)) << theme;
+        EXPECT_TRUE(stays(kStatus, counted)) << theme;
+        EXPECT_TRUE(eventually([&] { return app->err() == named + named; })) << theme << ": " << app->err();
+        app->close_window(dpy, win);
+        EXPECT_EQ(app->wait_exit(), 0) << theme;
+        win = 0;
+    }
+}
+
 TEST_F(ScanWindowE2E, TheDirectoryIsAPathWhateverItStartsOrEndsWith) {
     tree.file("--bogus/a.bin", 300);
     tree.file(" both ends /b.bin", 200);
@@ -294,8 +446,8 @@ TEST_F(ScanWindowE2E, OnlyTheControlThatTakesTheKeysShowsItsFocus) {
     EXPECT_TRUE(changes_from(dir, dir_idle));
     type("q");  // reaches it: the scan of ./q has no directory to read
     key(XK_Return);
-    ASSERT_TRUE(eventually([&] { return app->out().find("scanned q: 0 bytes (0B) in 0 files, 0 dirs") != std::string::npos; }))
-        << app->out();
+    ASSERT_TRUE(eventually([&] { return app->err() == "hoardix: error: cannot scan q: No such file or directory\n"; }))
+        << app->err();
 }
 
 // The report a line opens is the console's report of that directory: the

@@ -365,7 +365,9 @@ TEST(Walk, UnreadablePartsAsAnotherUser) {
     if (!table.ok) GTEST_SKIP() << "cannot run as uid 65534";
     const std::string R = t.root();
     EXPECT_EQ(table.proc.status, 0);
-    EXPECT_EQ(table.proc.err, "");
+    // Named after the report, in byte order of their paths.
+    EXPECT_EQ(table.proc.err, "hoardix: cannot read " + R + "/locked: Permission denied\nhoardix: cannot read " + R +
+                                  "/noexec: Permission denied\n");
     std::vector<std::string> lines = split_lines(table.proc.out);
     ASSERT_EQ(lines.size(), 5u) << table.proc.out;
     EXPECT_EQ(lines[0], "scanned " + R + ": 100 bytes (100B) in 1 files, 3 dirs");
@@ -387,12 +389,13 @@ TEST(Walk, UnreadablePartsAsAnotherUser) {
     std::sort(zero.begin(), zero.end());
     EXPECT_EQ(zero, (std::vector<std::string>{"  0B  locked/", "  0B  noexec/"}));
 
-    // An unreadable root: nothing could be read, and that is no error.
+    // An unreadable root: nothing could be read, and that is an error.
     ASSERT_EQ(chmod(t.root().c_str(), 0700), 0);
     RunAsOutput root = run_hoardix_as(65534, {t.root()});
     ASSERT_TRUE(root.ok);
-    EXPECT_EQ(root.proc.status, 0);
-    EXPECT_EQ(root.proc.out, "scanned " + R + ": 0 bytes (0B) in 0 files, 0 dirs\n      SIZE    FILES  DIRECTORY\n");
+    EXPECT_EQ(root.proc.status, 2);
+    EXPECT_EQ(root.proc.out, "");
+    EXPECT_EQ(root.proc.err, "hoardix: error: cannot scan " + R + ": Permission denied\n");
 #endif
 }
 

@@ -12,4 +12,4 @@ struct RunAsOutput {
     bool ok = false;
     ProcOutput proc;
 };
-RunAsOutput run_hoardix_as(int uid, const std::vector<std::string>& args);
+RunAsOutput run_hoardix_as(int uid, const std::vector<std::string>& args, const ProcOptions& opt = ProcOptions());
