@@ -1,6 +1,7 @@
 #include "scan/scan_tree.h"
 
 #include "base/saturating.h"
+#include "scan/path_join.h"
 
 void scan_tree_totals(ScanTree& t) {
     for (size_t i = t.nodes.size(); i-- > 1;) {
@@ -13,10 +14,10 @@ void scan_tree_totals(ScanTree& t) {
 int64_t scan_tree_find(const ScanTree& t, const std::string& path) {
     const std::string& root = t.nodes[0].name;
     if (path == root) return 0;
-    if (path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 || path[root.size()] != '/')
-        return -1;
+    const std::string below = path_join(root, std::string());  // what every path below the root starts with
+    if (path.size() <= below.size() || path.compare(0, below.size(), below) != 0) return -1;
     uint32_t at = 0;
-    size_t from = root.size() + 1;
+    size_t from = below.size();
     while (true) {
         size_t end = path.find('/', from);
         size_t n = (end == std::string::npos ? path.size() : end) - from;
@@ -33,9 +34,15 @@ int64_t scan_tree_find(const ScanTree& t, const std::string& path) {
 
 std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path) {
     std::vector<uint32_t> up;
-    for (; i != top; i = t.nodes[i].parent) up.push_back(i);
-    std::string p = top_path;
-    for (size_t k = up.size(); k-- > 0;) p += "/" + t.nodes[up[k]].name;
+    size_t length = top_path.size();
+    for (; i != top; i = t.nodes[i].parent) {
+        up.push_back(i);
+        length += 1 + t.nodes[i].name.size();
+    }
+    std::string p;
+    p.reserve(length);
+    p = top_path;
+    for (size_t k = up.size(); k-- > 0;) path_join_to(p, t.nodes[up[k]].name);
     return p;
 }
 

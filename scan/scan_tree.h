@@ -39,8 +39,8 @@ struct ScanTree {
 void scan_tree_totals(ScanTree& t);
 
 // The node that path names in t, where the root is named as the scan was
-// given it and every node below as its parent's path, "/" and its name (the
-// report's own spelling); -1 when path names no node of t.
+// given it and every node below by path_join of its parent's path and its
+// name (the report's own spelling); -1 when path names no node of t.
 int64_t scan_tree_find(const ScanTree& t, const std::string& path);
 // The other way round: the path of node i below top, top being named top_path.
 std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/saturating.h"
+#include "scan/path_join.h"
 
 namespace {
 
@@ -24,16 +25,20 @@ void SubtreeReader::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d,
 
 void SubtreeReader::begin_range(SiblingRange& r) {
     uint32_t end = static_cast<uint32_t>(1 + r.names.size());
-    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end, std::move(r.parent_path)});
+    listing_.path = std::move(r.parent_path);
+    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end, listing_.path.size()});
     ++open_;
 }
 
 void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     scan_test_delay();
-    std::string path;
     if (needs_paths()) {
-        path = path_.empty() ? nodes_[node].name : path_.back().path + "/" + nodes_[node].name;
-        listing_.path = path;
+        if (path_.empty()) {
+            listing_.path = nodes_[node].name;
+        } else {
+            listing_.path.resize(path_.back().path_len);
+            path_join_to(listing_.path, nodes_[node].name);
+        }
     }
     dir_read(d, listing_);
     if (listing_.mode) keep_records(id);
@@ -53,7 +58,7 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
         c.parent = node;
     }
     const ScanNode& m = nodes_[node];
-    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, std::move(path)});
+    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, listing_.path.size()});
     ++open_;
     enforce_budget();
 }
@@ -222,7 +227,7 @@ bool SubtreeReader::give_away(SiblingRange& out) {
         out.parent_node = level.node;
         out.first_node = level.end_child;
         out.names.clear();
-        out.parent_path = level.path;
+        out.parent_path.assign(listing_.path, 0, level.path_len);
         // This reader never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
         return true;

@@ -75,7 +75,10 @@ private:
         uint32_t node;
         uint32_t next_child;
         uint32_t end_child;
-        std::string path;  // only when patterns need paths
+        // Only when patterns need paths: the length of this directory's path,
+        // which the listing's path begins with while the level is open (one
+        // string for the whole path, however deep the tree goes).
+        size_t path_len;
     };
 
     std::vector<ScanNode>& nodes_;
