@@ -1,5 +1,7 @@
 #include "scan/scan_tree.h"
 
+#include <algorithm>
+
 #include "base/saturating.h"
 #include "scan/path_join.h"
 
@@ -44,6 +46,68 @@ std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const st
     p = top_path;
     for (size_t k = up.size(); k-- > 0;) path_join_to(p, t.nodes[up[k]].name);
     return p;
+}
+
+namespace {
+
+// Below a directory, a child's own path and the paths under it are ordered
+// among its siblings' as its name and its name followed by "/" are: the
+// paths under "a" follow "a-b" ('-' sorts before '/') though "a" comes first.
+struct PathEvent {
+    uint32_t node;
+    bool below;  // the paths under node, not node's own
+};
+
+bool event_before(const ScanTree& t, const PathEvent& a, const PathEvent& b) {
+    const std::string& x = t.nodes[a.node].name;
+    const std::string& y = t.nodes[b.node].name;
+    const size_t common = x.size() < y.size() ? x.size() : y.size();
+    if (int c = x.compare(0, common, y, 0, common)) return c < 0;
+    if (x.size() == y.size()) return !a.below && b.below;  // the same name: the same node
+    // One name is the other's beginning: what follows it is a "/" or nothing.
+    const unsigned char slash = '/';
+    if (x.size() < y.size()) return !a.below || slash < static_cast<unsigned char>(y[common]);
+    return b.below && static_cast<unsigned char>(x[common]) < slash;
+}
+
+}  // namespace
+
+std::vector<uint32_t> scan_tree_path_ranks(const ScanTree& t, uint32_t top) {
+    std::vector<uint32_t> rank(t.nodes.size(), UINT32_MAX);
+    uint32_t next_rank = 0;
+    rank[top] = next_rank++;
+    // One stack of events for every open directory, each directory's range after its parent's.
+    std::vector<PathEvent> events;
+    struct Range {
+        size_t begin, next;
+    };
+    std::vector<Range> open;
+    auto list = [&](uint32_t dir) {
+        const ScanNode& n = t.nodes[dir];
+        const size_t begin = events.size();
+        for (uint32_t c = n.first_child; c < n.first_child + n.nchildren; ++c) {
+            events.push_back(PathEvent{c, false});
+            if (t.nodes[c].nchildren) events.push_back(PathEvent{c, true});
+        }
+        std::sort(events.begin() + static_cast<std::ptrdiff_t>(begin), events.end(),
+                  [&](const PathEvent& a, const PathEvent& b) { return event_before(t, a, b); });
+        open.push_back(Range{begin, begin});
+    };
+    list(top);
+    while (!open.empty()) {
+        Range& r = open.back();
+        if (r.next == events.size()) {
+            events.resize(r.begin);
+            open.pop_back();
+            continue;
+        }
+        const PathEvent e = events[r.next++];
+        if (e.below)
+            list(e.node);  // r may move with the stack from here
+        else
+            rank[e.node] = next_rank++;
+    }
+    return rank;
 }
 
 void scan_tree_graft(ScanTree& t, uint32_t at, ScanTree sub) {

@@ -60,6 +60,7 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     const ScanNode& m = nodes_[node];
     path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, listing_.path.size()});
     ++open_;
+    opened_level(path_.size() - 1);
     enforce_budget();
 }
 
@@ -113,6 +114,7 @@ void SubtreeReader::leave() {
             if (id == path_[depth - 1].id) {
                 path_[depth - 1].dir = up;
                 ++open_;
+                opened_level(depth - 1);
             } else {
                 dir_close(up);
             }
@@ -152,6 +154,7 @@ bool SubtreeReader::reopen(size_t k) {
         }
         path_[m].dir = d;
         ++open_;
+        opened_level(m);
         enforce_budget(m);
     }
     return true;
@@ -176,14 +179,20 @@ bool SubtreeReader::open_child(size_t level, const std::string& name, DirHandle&
 
 // Closes the shallowest open level above `below` (never the root); false when none is open.
 bool SubtreeReader::shed(size_t below) {
-    for (size_t s = 1; s < below; ++s) {
+    for (size_t s = closed_below_; s < below; ++s) {
         if (dir_is_open(path_[s].dir)) {
-            dir_close(path_[s].dir);
-            --open_;
+            close_level(s);
             return true;
         }
+        if (s == closed_below_) ++closed_below_;
     }
     return false;
+}
+
+void SubtreeReader::close_level(size_t k) {
+    dir_close(path_[k].dir);
+    --open_;
+    if (k == closed_below_) ++closed_below_;
 }
 
 void SubtreeReader::give_up(const std::string& name) {
@@ -198,16 +207,17 @@ void SubtreeReader::abandon() {
     path_.clear();
     open_ = 0;
     spent_levels_ = 0;
+    closed_below_ = 1;
 }
 
 // Closes the shallowest open levels (never the root, never `keep` or deeper).
 void SubtreeReader::enforce_budget(size_t keep) {
     if (keep == static_cast<size_t>(-1)) keep = path_.size() - 1;
-    for (size_t s = 1; open_ > budget_ && s < keep; ++s) {
-        if (dir_is_open(path_[s].dir)) {
-            dir_close(path_[s].dir);
-            --open_;
-        }
+    for (size_t s = closed_below_; open_ > budget_ && s < keep; ++s) {
+        if (dir_is_open(path_[s].dir))
+            close_level(s);
+        else if (s == closed_below_)
+            ++closed_below_;
     }
 }
 
