@@ -22,9 +22,15 @@ const size_t kLevels = 70000;
 // tree (the fault this guards) takes some 5 GB.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 const long kPeakKb = 400 * 1024;  // the sanitizers' own shadow and bookkeeping come on top
+const bool kSanitized = true;
 #else
 const long kPeakKb = 100 * 1024;
+const bool kSanitized = false;
 #endif
+// A child that goes the way of the fault fails at this much address space
+// instead of taking the machine's memory (the sanitizers reserve far more
+// address space than they use, so they go without).
+const rlim_t kAddressSpace = rlim_t(2) << 30;
 
 struct Measured {
     std::string out, err;
@@ -54,6 +60,8 @@ protected:
             int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(97);
+            struct rlimit as {kAddressSpace, kAddressSpace};
+            if (!kSanitized && setrlimit(RLIMIT_AS, &as) != 0) _exit(96);
             setenv("HOARDIX_THREADS", threads, 1);
             unsetenv("DISPLAY");
             std::vector<std::string> a = {HOARDIX_BIN};

@@ -124,6 +124,43 @@ TEST_F(ScanTreeTest, ReportLinesNameTheDirectoryOfEachLineAndItsShare) {
     EXPECT_DOUBLE_EQ(rows.shares[4], 3010.0 / 53110);  // inner, of the root shown
 }
 
+TEST(TableTies, EqualSizesGoInTheByteOrderOfTheirPaths) {
+    // All but the root and b hold nothing, so only their paths order them:
+    // "a" before "a-b" ('-' is below '/') before what is under "a", and
+    // "a/z-" before "a/z/q" the same way; "a0" ('0' is above '/') after all
+    // of those, "a\xc3\xa9" (a byte above 0x7f, compared unsigned) last.
+    TempTree tree;
+    tree.file("b/f", 7);
+    for (const char* d : {"a/z/q", "a/z-", "a-b", "a0", "a\xc3\xa9"}) tree.dir(d);
+    const std::string r = tree.root();
+    ScanTree t = scan_totalled(r.c_str(), 1);
+    const std::vector<std::string> rows = {
+        "scanned " + r + ": 7 bytes (7B) in 1 files, 9 dirs",
+        "      SIZE    FILES  DIRECTORY",
+        "        7B        1  " + r,
+        "        7B        1  " + r + "/b",
+        "        0B        0  " + r + "/a",
+        "        0B        0  " + r + "/a-b",
+        "        0B        0  " + r + "/a/z",
+        "        0B        0  " + r + "/a/z-",
+        "        0B        0  " + r + "/a/z/q",
+        "        0B        0  " + r + "/a0",
+        "        0B        0  " + r + "/a\xc3\xa9",
+    };
+    for (bool listed : {true, false}) {  // the list sorted with cmp_dir, and the rows from the tree alone
+        RunOptions o;
+        o.fill_dir_list = listed;
+        o.top = 100;
+        Result out;
+        run_report(out, t, 0, r, o);
+        EXPECT_EQ(out.out, rows) << listed;
+        o.top = 4;  // the first of the ties only
+        Result few;
+        run_report(few, t, 0, r, o);
+        EXPECT_EQ(few.out, std::vector<std::string>(rows.begin(), rows.begin() + 6)) << listed;
+    }
+}
+
 TEST_F(ScanTreeTest, ASubtreeScannedAgainTakesItsPlaceAndTheTotalsAboveFollow) {
     ScanTree t = scan_totalled(tree.root().c_str(), 2);
     tree.file("big/inner/new/d.bin", 1000);
