@@ -48,6 +48,12 @@ std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const st
     return p;
 }
 
+std::string scan_tree_parent_path(const ScanTree& t, uint32_t i, const std::string& path) {
+    // The root's children follow a root such as "/" with no separator of their own.
+    if (t.nodes[i].parent == 0) return t.nodes[0].name;
+    return path.substr(0, path.size() - t.nodes[i].name.size() - 1);
+}
+
 namespace {
 
 // Below a directory, a child's own path and the paths under it are ordered

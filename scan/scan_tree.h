@@ -45,6 +45,9 @@ int64_t scan_tree_find(const ScanTree& t, const std::string& path);
 // The other way round: the path of node i below top, top being named top_path.
 std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path);
 
+// The path of the directory holding node i (not the root), i being named path.
+std::string scan_tree_parent_path(const ScanTree& t, uint32_t i, const std::string& path);
+
 // For every node below top (top included), its place when the paths of
 // all of them are put in byte order, 0 for top; other nodes get UINT32_MAX.
 // Worked out from the names alone, in time near the number of nodes

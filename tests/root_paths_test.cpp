@@ -85,6 +85,31 @@ TEST(RootPaths, TheWindowsLinesLeadToSlashHomeAndBack) {
     }
     EXPECT_EQ(scan_tree_find(t, "//home"), -1);
     EXPECT_EQ(scan_tree_find(t, "/"), 0);
+    // Up from each, as the window goes.
+    const int64_t ann = scan_tree_find(t, "/home/ann");
+    ASSERT_GT(ann, 0);
+    EXPECT_EQ(scan_tree_parent_path(t, static_cast<uint32_t>(ann), "/home/ann"), "/home");
+    EXPECT_EQ(scan_tree_parent_path(t, t.nodes[static_cast<size_t>(ann)].parent, "/home"), "/");
+}
+
+TEST(RootPaths, TheTableUnderTheRootThroughTheListAndFromTheTree) {
+    ScanTree t;
+    ImportError e;
+    const std::string text = kNcduRoot;
+    ASSERT_TRUE(import_scan_text(text.data(), text.size(), false, t, e)) << e.reason;
+    scan_tree_totals(t);
+    for (bool listed : {true, false}) {
+        RunOptions o;
+        o.fill_dir_list = listed;
+        o.top = 4;
+        Result r;
+        run_report(r, t, 0, "/", o);
+        EXPECT_EQ(r.out, (std::vector<std::string>{"scanned /: 3150 bytes (3.1K) in 3 files, 4 dirs",
+                                                   "      SIZE    FILES  DIRECTORY", "      3.1K        3  /",
+                                                   "      2.9K        1  /home", "      2.9K        1  /home/ann",
+                                                   "      100B        1  /tmp"}))
+            << listed;
+    }
 }
 
 #ifndef _WIN32
@@ -189,10 +214,10 @@ TEST_F(ScratchRoot, APathPatternUnderTheRootLeavesItsDirectoryOut) {
                   "       50B        1  /tmp\n");
         EXPECT_EQ(p.err, "");
         EXPECT_EQ(p.status, 0);
-        // A pattern for a file's path, and one with a wildcard, the same way.
-        ProcOutput q = run_at_root({"/", "-x", "-n", "1", "--exclude", "/tmp/t", "--exclude", "/usr/*/f"}, threads);
+        // An entry of the root itself, and a file's path with a wildcard, the same way.
+        ProcOutput q = run_at_root({"/", "-x", "-n", "1", "--exclude", "/tmp", "--exclude", "/usr/*/f"}, threads);
         EXPECT_EQ(q.out,
-                  "scanned /: 3000 bytes (2.9K) in 1 files, 5 dirs\n"
+                  "scanned /: 3000 bytes (2.9K) in 1 files, 4 dirs\n"
                   "      SIZE    FILES  DIRECTORY\n"
                   "      2.9K        1  /\n");
     }
