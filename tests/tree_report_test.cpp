@@ -3,12 +3,14 @@
 // scanned again and put in place, and a scan stopped before its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "app/run_command.h"
 #include "scan/scan_parallel.h"
+#include "scan/json_import.h"
 #include "scan/scan_tree.h"
 #include "tests/support/temp_tree.h"
 
@@ -159,6 +161,29 @@ TEST(TableTies, EqualSizesGoInTheByteOrderOfTheirPaths) {
         run_report(few, t, 0, r, o);
         EXPECT_EQ(few.out, std::vector<std::string>(rows.begin(), rows.begin() + 6)) << listed;
     }
+}
+
+TEST(TableTies, PathRanksFollowTheBytesOfEveryPath) {
+    // Names that begin alike and go on below, at and above '/', and above
+    // 0x7f, two levels of them: every path's rank is its place among the
+    // paths themselves in byte order.
+    const std::vector<std::string> names = {"a", "a-", "a.b", "a0", "ab", "a\xc3", "a\xc3\xa9", "a\xff", "b", "\xff"};
+    std::string text = "[1,2,{},[{\"name\":\"R\"}";
+    for (const std::string& n : names) {
+        text += ",[{\"name\":\"" + n + "\"}";
+        for (const std::string& m : names) text += ",[{\"name\":\"" + m + "\"}]";
+        text += "]";
+    }
+    text += "]]";
+    ScanTree t;
+    ImportError e;
+    ASSERT_TRUE(import_scan_text(text.data(), text.size(), false, t, e)) << e.reason << " at " << e.offset;
+    ASSERT_EQ(t.nodes.size(), 1 + names.size() + names.size() * names.size());
+    std::vector<std::pair<std::string, uint32_t>> by_path;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i) by_path.emplace_back(scan_tree_path(t, i, 0, "R"), i);
+    std::sort(by_path.begin(), by_path.end());
+    const std::vector<uint32_t> rank = scan_tree_path_ranks(t, 0);
+    for (uint32_t k = 0; k < by_path.size(); ++k) EXPECT_EQ(rank[by_path[k].second], k) << by_path[k].first;
 }
 
 TEST_F(ScanTreeTest, ASubtreeScannedAgainTakesItsPlaceAndTheTotalsAboveFollow) {
