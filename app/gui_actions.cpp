@@ -371,8 +371,7 @@ void go_up() {
     std::shared_ptr<ScanTree> tree = cur->tree;
     int64_t at = tree ? scan_tree_find(*tree, path) : -1;
     if (at > 0) {
-        const ScanNode& n = tree->nodes[static_cast<size_t>(at)];
-        std::string up = path.substr(0, path.size() - n.name.size() - 1);
+        std::string up = scan_tree_parent_path(*tree, static_cast<uint32_t>(at), path);
         g_history.add(ShownReport{tree, up, cur->switches});
         g_dir_entry->set_text(up);
         show_report(tree, up, false, std::string());

@@ -29,9 +29,17 @@ static int printed(const Result& r) {
 }
 
 // A console report, with a progress line on a terminal while the scan runs.
+// The report is made from the tree without the process-wide list, which
+// would keep a whole path for each directory: memory past the square of
+// the depth in a deep tree, for lines nobody reads after the report.
 static int report_run(const std::vector<std::string>& args) {
     progress_line_start();
-    Result r = logic_run(args);
+    Result r;
+    RunOptions o;
+    if (!run_parse(args, o, r)) {
+        o.fill_dir_list = false;
+        r = run_scan_report(o, std::move(r));
+    }
     progress_line_stop();
     return printed(r);
 }

@@ -180,20 +180,24 @@ void table_from_tree(Result& r, const ScanTree& t, uint32_t node, const std::str
     const long files = opened.empty() ? 0 : t.nodes[node].files;
     table_head(r, path, total, files, opened.size(), lines);
     if (opened.empty() || o.top <= 0) return;
-    auto path_of = [&](uint32_t i) { return scan_tree_path(t, i, node, path); };
     std::vector<uint32_t> rows;
     for (uint32_t i : opened)
         if (t.nodes[i].bytes >= o.min_size) rows.push_back(i);
     const size_t shown = std::min(rows.size(), static_cast<size_t>(o.top));
-    // cmp_dir's order: larger first, equal sizes by path in byte order.
+    // cmp_dir's order: larger first, equal sizes by path in byte order. The
+    // paths' order comes from the names, worked out at the first tie: a
+    // path built for each comparison would take the square of the depth.
+    std::vector<uint32_t> rank;
     std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end(),
                       [&](uint32_t a, uint32_t b) {
                           const int64_t x = t.nodes[a].bytes, y = t.nodes[b].bytes;
-                          return x != y ? x > y : path_of(a) < path_of(b);
+                          if (x != y) return x > y;
+                          if (rank.empty()) rank = scan_tree_path_ranks(t, node);
+                          return rank[a] < rank[b];
                       });
     for (size_t k = 0; k < shown; ++k)
-        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, path_of(rows[k]), total, lines,
-                  t.nodes[rows[k]].read_error != 0);
+        table_row(r, t.nodes[rows[k]].bytes, t.nodes[rows[k]].files, scan_tree_path(t, rows[k], node, path), total,
+                  lines, t.nodes[rows[k]].read_error != 0);
 }
 
 void run_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o,

@@ -2,7 +2,10 @@
 // the switches make of each entry once the platform has examined it.
 #include "scan/dir_reader.h"
 
+#include <cstring>
+
 #include "base/saturating.h"
+#include "scan/path_join.h"
 
 namespace {
 
@@ -44,10 +47,12 @@ bool listing_excludes(DirListing& out, const char* name) {
     const ExcludePatterns& p = out.mode->excludes;
     bool hit = excluded_name(p, name);
     if (!hit && !p.by_path.empty()) {
-        out.entry_path.assign(out.path);
-        out.entry_path += '/';
-        out.entry_path += name;
-        hit = excluded_path(p, out.entry_path.c_str());
+        // The entry's path for a moment at the end of the directory's own, so
+        // that no entry copies a path as long as the tree is deep.
+        const size_t dir_len = out.path.size();
+        path_join_to(out.path, name, std::strlen(name));
+        hit = excluded_path(p, out.path.c_str());
+        out.path.resize(dir_len);
     }
     if (hit && out.mode->keep_entries) note(out, name, EntryKind::excluded_pattern, nullptr);
     return hit;

@@ -30,7 +30,6 @@ struct DirListing {
     std::vector<char> buf;  // platform scratch space
     const ReadMode* mode = nullptr;  // null: the plain count, with none of what follows
     std::string path;  // the directory's path as the report writes it, when patterns need it
-    std::string entry_path;  // scratch for path/name, kept so that no entry allocates
     DirRecords rec;
     // The first reason, as an errno value, why the listing or an entry of it
     // could not be read (0: everything was); an entry that vanished or a

@@ -1,6 +1,7 @@
 #include "scan/disk_usage.h"
 
 #include "base/saturating.h"
+#include "scan/path_join.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +44,7 @@ bool own_meetings(ScanTree& t, const ExcludePatterns* excludes) {
         if (at == read_at.end() || !done.insert(lt->file.id).second) continue;
         if (excludes && excluded_name(*excludes, lt->name.c_str())) continue;
         if (excludes && !excludes->by_path.empty() &&
-            excluded_path(*excludes, (scan_tree_path(t, at->second, 0, t.nodes[0].name) + "/" + lt->name).c_str()))
+            excluded_path(*excludes, path_join(scan_tree_path(t, at->second, 0, t.nodes[0].name), lt->name).c_str()))
             continue;
         own.emplace_back(lt->dir, lt->file);
     }

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Far deeper than any real tree, and a bound on what a hostile file can make
-// the reader hold.
-const size_t kMaxDepth = 65536;
+// As deep as a scan can go: every directory is a node numbered in 32 bits.
+// Each level holds the reader a few times its own bytes in the file, and
+// the levels are a stack in memory, not calls: a hostile file costs memory
+// in proportion to its size, never the C stack.
+const size_t kMaxDepth = UINT32_MAX - 1;
 const size_t kMaxName = 65536;
 const int kMaxSkipDepth = 256;  // nesting inside values the reader does not use
 

@@ -48,11 +48,20 @@ struct ScanTree {
 void scan_tree_totals(ScanTree& t);
 
 // The node that path names in t, where the root is named as the scan was
-// given it and every node below as its parent's path, "/" and its name (the
-// report's own spelling); -1 when path names no node of t.
+// given it and every node below by path_join of its parent's path and its
+// name (the report's own spelling); -1 when path names no node of t.
 int64_t scan_tree_find(const ScanTree& t, const std::string& path);
 // The other way round: the path of node i below top, top being named top_path.
 std::string scan_tree_path(const ScanTree& t, uint32_t i, uint32_t top, const std::string& top_path);
+
+// The path of the directory holding node i (not the root), i being named path.
+std::string scan_tree_parent_path(const ScanTree& t, uint32_t i, const std::string& path);
+
+// For every node below top (top included), its place when the paths of
+// all of them are put in byte order, 0 for top; other nodes get UINT32_MAX.
+// Worked out from the names alone, in time near the number of nodes
+// however deep the tree: no path is built.
+std::vector<uint32_t> scan_tree_path_ranks(const ScanTree& t, uint32_t top);
 
 // Puts sub, a totalled scan of the directory at node `at` of the totalled t,
 // in the place of that node's subtree; the totals above it follow. The node

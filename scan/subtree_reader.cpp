@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/saturating.h"
+#include "scan/path_join.h"
 
 namespace {
 
@@ -24,16 +25,20 @@ void SubtreeReader::begin(uint32_t node, DirHandle d, DirId id) { enter(node, d,
 
 void SubtreeReader::begin_range(SiblingRange& r) {
     uint32_t end = static_cast<uint32_t>(1 + r.names.size());
-    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end, std::move(r.parent_path)});
+    listing_.path = std::move(r.parent_path);
+    path_.push_back(Level{r.parent, r.parent_id, 0, 1, end, listing_.path.size()});
     ++open_;
 }
 
 void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     scan_test_delay();
-    std::string path;
     if (needs_paths()) {
-        path = path_.empty() ? nodes_[node].name : path_.back().path + "/" + nodes_[node].name;
-        listing_.path = path;
+        if (path_.empty()) {
+            listing_.path = nodes_[node].name;
+        } else {
+            listing_.path.resize(path_.back().path_len);
+            path_join_to(listing_.path, nodes_[node].name);
+        }
     }
     dir_read(d, listing_);
     if (listing_.mode) keep_records(id);
@@ -54,8 +59,9 @@ void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
         c.parent = node;
     }
     const ScanNode& m = nodes_[node];
-    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, std::move(path)});
+    path_.push_back(Level{d, id, node, m.first_child, m.first_child + m.nchildren, listing_.path.size()});
     ++open_;
+    opened_level(path_.size() - 1);
     enforce_budget();
 }
 
@@ -112,6 +118,7 @@ void SubtreeReader::leave() {
             if (id == path_[depth - 1].id) {
                 path_[depth - 1].dir = up;
                 ++open_;
+                opened_level(depth - 1);
             } else {
                 dir_close(up);
             }
@@ -151,6 +158,7 @@ bool SubtreeReader::reopen(size_t k) {
         }
         path_[m].dir = d;
         ++open_;
+        opened_level(m);
         enforce_budget(m);
     }
     return true;
@@ -175,14 +183,20 @@ bool SubtreeReader::open_child(size_t level, const std::string& name, DirHandle&
 
 // Closes the shallowest open level above `below` (never the root); false when none is open.
 bool SubtreeReader::shed(size_t below) {
-    for (size_t s = 1; s < below; ++s) {
+    for (size_t s = closed_below_; s < below; ++s) {
         if (dir_is_open(path_[s].dir)) {
-            dir_close(path_[s].dir);
-            --open_;
+            close_level(s);
             return true;
         }
+        if (s == closed_below_) ++closed_below_;
     }
     return false;
+}
+
+void SubtreeReader::close_level(size_t k) {
+    dir_close(path_[k].dir);
+    --open_;
+    if (k == closed_below_) ++closed_below_;
 }
 
 void SubtreeReader::give_up(const std::string& name) {
@@ -197,16 +211,17 @@ void SubtreeReader::abandon() {
     path_.clear();
     open_ = 0;
     spent_levels_ = 0;
+    closed_below_ = 1;
 }
 
 // Closes the shallowest open levels (never the root, never `keep` or deeper).
 void SubtreeReader::enforce_budget(size_t keep) {
     if (keep == static_cast<size_t>(-1)) keep = path_.size() - 1;
-    for (size_t s = 1; open_ > budget_ && s < keep; ++s) {
-        if (dir_is_open(path_[s].dir)) {
-            dir_close(path_[s].dir);
-            --open_;
-        }
+    for (size_t s = closed_below_; open_ > budget_ && s < keep; ++s) {
+        if (dir_is_open(path_[s].dir))
+            close_level(s);
+        else if (s == closed_below_)
+            ++closed_below_;
     }
 }
 
@@ -226,7 +241,7 @@ bool SubtreeReader::give_away(SiblingRange& out) {
         out.parent_node = level.node;
         out.first_node = level.end_child;
         out.names.clear();
-        out.parent_path = level.path;
+        out.parent_path.assign(listing_.path, 0, level.path_len);
         // This reader never visits them, so their names go with them.
         for (uint32_t i = 0; i < give; ++i) out.names.push_back(std::move(nodes_[level.end_child + i].name));
         return true;

@@ -5,6 +5,7 @@
 // file system that holds no data, unless the scan's root is on that same one.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -75,7 +76,10 @@ private:
         uint32_t node;
         uint32_t next_child;
         uint32_t end_child;
-        std::string path;  // only when patterns need paths
+        // Only when patterns need paths: the length of this directory's path,
+        // which the listing's path begins with while the level is open (one
+        // string for the whole path, however deep the tree goes).
+        size_t path_len;
     };
 
     std::vector<ScanNode>& nodes_;
@@ -84,6 +88,9 @@ private:
     int open_ = 0;
     std::vector<Level> path_;
     size_t spent_levels_ = 0;  // the shallowest levels, known to have nothing left to give
+    // Levels 1 up to this one (not included) are closed: closing for the
+    // budget starts here, not at the root, however deep the reader is.
+    size_t closed_below_ = 1;
     DirListing listing_;
     std::vector<std::pair<DirId, DirRecords>> records_;
 
@@ -94,6 +101,8 @@ private:
     bool shed(size_t below);
     void give_up(const std::string& name);
     void enforce_budget(size_t keep = static_cast<size_t>(-1));
+    void opened_level(size_t k) { closed_below_ = std::min(closed_below_, std::max<size_t>(k, 1)); }
+    void close_level(size_t k);
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
     bool needs_paths() const { return shared_.mode && shared_.mode->needs_paths(); }
     void keep_records(const DirId& id);

@@ -4,6 +4,7 @@
 
 #include "base/exit_status.h"
 #include "scan/dir_list.h"
+#include "scan/path_join.h"
 #include "scan/scan_parallel.h"
 #include "scan/scan_progress.h"
 #include "scan/text_format.h"
@@ -25,8 +26,7 @@ void record_dirs(const ScanTree& t, uint32_t top, std::string path) {
             uint32_t c = n.first_child + f.next++;
             if (!t.nodes[c].opened) continue;
             path.resize(f.path_len);
-            path += '/';
-            path += t.nodes[c].name;
+            path_join_to(path, t.nodes[c].name);
             stack.push_back(Frame{c, 0, path.size()});
             continue;
         }
@@ -82,10 +82,7 @@ void tree_lines(Result& r, const ScanTree& t, uint32_t top, const std::string& t
         r.out.push_back(std::move(line));
         std::string path;
         if (lines) {
-            path.reserve(f.path.size() + 1 + n.name.size());
-            path += f.path;
-            path += '/';
-            path += n.name;
+            path = path_join(f.path, n.name);
             const double part = share(n.bytes, t.nodes[n.parent].bytes);
             const bool not_read = n.read_error && !n.met;
             if (level + 1 > max_depth)  // no listing below it wants the path

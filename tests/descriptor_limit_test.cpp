@@ -38,6 +38,16 @@ void make_fan(const TempTree& t, const std::string& at, int levels) {
     }
 }
 
+// Two directories in each, 11 levels down (4,094): the walk comes back to
+// every level for its second way down, and must close it again below.
+void make_two_ways(const TempTree& t, const std::string& at, int levels) {
+    if (levels == 0) return;
+    for (const char* way : {"/l", "/r"}) {
+        t.file(at + way + "/f", levels);
+        make_two_ways(t, at + way, levels - 1);
+    }
+}
+
 // 300 directories side by side, each holding a link to the next one and the
 // last one to the first: whichever the scan enters first, it goes 300 deep
 // through links.
@@ -63,7 +73,7 @@ ProcOutput run_unlimited(const char* threads, const std::vector<std::string>& ar
 
 struct Case {
     const char* name;
-    const char* tree;  // "big", "deep" or "ring"
+    const char* tree;  // "big", "deep", "ring" or "two"
     const char* threads;
     int limit;
 };
@@ -75,6 +85,7 @@ const Case kCases[] = {
     {"one thread, 16 descriptors", "big", "1", 16},
     {"one thread, 300 levels, 32 descriptors", "deep", "1", 32},
     {"one thread, links 300 deep, 256 descriptors", "ring", "1", 256},
+    {"one thread, two ways down at every level, 16 descriptors", "two", "1", 16},
     {"all threads, links 300 deep, 16 descriptors", "ring", "16", 16},
 };
 
@@ -88,6 +99,7 @@ protected:
         make_chain(trees_->path("big/deep"), 300, "f");
         make_chain(trees_->path("deep"), 300, "f");
         make_link_ring(*trees_, 300);
+        make_two_ways(*trees_, "two", 11);
     }
     static void TearDownTestSuite() {
         delete trees_;

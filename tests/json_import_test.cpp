@@ -136,9 +136,28 @@ const Hostile kHostile[] = {
     {"NUL in a name", kHead + "[{\"name\":\"/r\"},{\"name\":\"a\\u0000b\"}]]", "a string holds a NUL byte",
      kHeadSize + 25},
     {"bad escape", kHead + "[{\"name\":\"/r\"},{\"name\":\"a\\qb\"}]]", "bad escape in a string", kHeadSize + 25},
-    {"directories nest too deeply", nested(70000), "directories nest too deeply", kHeadSize + 14 + 65535 * 14 + 1},
+    {"deep and cut short", nested(70000), "the file ends too early", kHeadSize + 14 + 70000 * 14},
     {"values nest too deeply", deep_value(100000), "values nest too deeply", kHeadSize + 18 + 256},
 };
+
+TEST(JsonImport, ReadsAsDeepATreeAsAScanMakes) {
+    // 70,000 levels, past any bound a reader recursing on the C stack could
+    // keep: the root and one directory a level, each holding one 3-byte file.
+    const size_t levels = 70000;
+    std::string text = kHead + "[{\"name\":\"/r\"}";
+    for (size_t i = 0; i < levels; ++i) text += ",[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":3}";
+    text += std::string(levels + 1, ']') + "]";
+    ScanTree t;
+    ImportError e;
+    ASSERT_TRUE(import_scan_text(text.data(), text.size(), false, t, e)) << e.reason << " at " << e.offset;
+    scan_tree_totals(t);
+    ASSERT_EQ(t.nodes.size(), levels + 1);
+    EXPECT_EQ(t.nodes[0].bytes, static_cast<int64_t>(3 * levels));
+    EXPECT_EQ(t.nodes[0].files, static_cast<long>(levels));
+    EXPECT_EQ(t.nodes[levels].parent, levels - 1);
+    EXPECT_EQ(t.nodes[levels].bytes, 3);
+    EXPECT_TRUE(t.nodes[levels].opened);
+}
 
 TEST(JsonImport, HostileFilesAreRefusedWithTheirOffset) {
     for (const Hostile& h : kHostile) {

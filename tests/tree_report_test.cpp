@@ -3,12 +3,14 @@
 // scanned again and put in place, and a scan stopped before its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "app/run_command.h"
 #include "scan/scan_parallel.h"
+#include "scan/json_import.h"
 #include "scan/scan_tree.h"
 #include "tests/support/temp_tree.h"
 
@@ -122,6 +124,66 @@ TEST_F(ScanTreeTest, ReportLinesNameTheDirectoryOfEachLineAndItsShare) {
     EXPECT_EQ(rows.paths[2], tree.root());
     EXPECT_EQ(rows.paths[3], tree.path("big"));
     EXPECT_DOUBLE_EQ(rows.shares[4], 3010.0 / 53110);  // inner, of the root shown
+}
+
+TEST(TableTies, EqualSizesGoInTheByteOrderOfTheirPaths) {
+    // All but the root and b hold nothing, so only their paths order them:
+    // "a" before "a-b" ('-' is below '/') before what is under "a", and
+    // "a/z-" before "a/z/q" the same way; "a0" ('0' is above '/') after all
+    // of those, "a\xc3\xa9" (a byte above 0x7f, compared unsigned) last.
+    TempTree tree;
+    tree.file("b/f", 7);
+    for (const char* d : {"a/z/q", "a/z-", "a-b", "a0", "a\xc3\xa9"}) tree.dir(d);
+    const std::string r = tree.root();
+    ScanTree t = scan_totalled(r.c_str(), 1);
+    const std::vector<std::string> rows = {
+        "scanned " + r + ": 7 bytes (7B) in 1 files, 9 dirs",
+        "      SIZE    FILES  DIRECTORY",
+        "        7B        1  " + r,
+        "        7B        1  " + r + "/b",
+        "        0B        0  " + r + "/a",
+        "        0B        0  " + r + "/a-b",
+        "        0B        0  " + r + "/a/z",
+        "        0B        0  " + r + "/a/z-",
+        "        0B        0  " + r + "/a/z/q",
+        "        0B        0  " + r + "/a0",
+        "        0B        0  " + r + "/a\xc3\xa9",
+    };
+    for (bool listed : {true, false}) {  // the list sorted with cmp_dir, and the rows from the tree alone
+        RunOptions o;
+        o.fill_dir_list = listed;
+        o.top = 100;
+        Result out;
+        run_report(out, t, 0, r, o);
+        EXPECT_EQ(out.out, rows) << listed;
+        o.top = 4;  // the first of the ties only
+        Result few;
+        run_report(few, t, 0, r, o);
+        EXPECT_EQ(few.out, std::vector<std::string>(rows.begin(), rows.begin() + 6)) << listed;
+    }
+}
+
+TEST(TableTies, PathRanksFollowTheBytesOfEveryPath) {
+    // Names that begin alike and go on below, at and above '/', and above
+    // 0x7f, two levels of them: every path's rank is its place among the
+    // paths themselves in byte order.
+    const std::vector<std::string> names = {"a", "a-", "a.b", "a0", "ab", "a\xc3", "a\xc3\xa9", "a\xff", "b", "\xff"};
+    std::string text = "[1,2,{},[{\"name\":\"R\"}";
+    for (const std::string& n : names) {
+        text += ",[{\"name\":\"" + n + "\"}";
+        for (const std::string& m : names) text += ",[{\"name\":\"" + m + "\"}]";
+        text += "]";
+    }
+    text += "]]";
+    ScanTree t;
+    ImportError e;
+    ASSERT_TRUE(import_scan_text(text.data(), text.size(), false, t, e)) << e.reason << " at " << e.offset;
+    ASSERT_EQ(t.nodes.size(), 1 + names.size() + names.size() * names.size());
+    std::vector<std::pair<std::string, uint32_t>> by_path;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i) by_path.emplace_back(scan_tree_path(t, i, 0, "R"), i);
+    std::sort(by_path.begin(), by_path.end());
+    const std::vector<uint32_t> rank = scan_tree_path_ranks(t, 0);
+    for (uint32_t k = 0; k < by_path.size(); ++k) EXPECT_EQ(rank[by_path[k].second], k) << by_path[k].first;
 }
 
 TEST_F(ScanTreeTest, ASubtreeScannedAgainTakesItsPlaceAndTheTotalsAboveFollow) {
