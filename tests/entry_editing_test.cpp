@@ -50,8 +50,8 @@ const EditCase kEdits[] = {
     {"NoAltChordTypes", "ab", {alt('b'), alt('f'), alt('d'), sym(XK_Left, Mod1Mask)}, "ab", 2, 2},
     {"ShiftedControlChordsTypeNothingEither", "ab", {Key{'Z', "Z", ControlMask | ShiftMask}}, "ab", 2, 2},
     // AltGr (Mod5) is a layout's third level: its keys type.
-    {"AltGrTypes", "ab", {Key{XK_at, "@", Mod5Mask}, Key{XK_EuroSign, kEuro.c_str(), Mod5Mask}}, "ab@" + kEuro, 6, 6},
-    {"AltGrWithShiftTypes", "a", {Key{XK_backslash, "\\", Mod5Mask | ShiftMask}}, "a\\", 2, 2},
+    {"AltGrTypes", "ab", {Key{'@', "@", Mod5Mask}, Key{0x20ac /* EuroSign */, kEuro.c_str(), Mod5Mask}}, "ab@" + kEuro, 6, 6},
+    {"AltGrWithShiftTypes", "a", {Key{'\\', "\\", Mod5Mask | ShiftMask}}, "a\\", 2, 2},
     {"SelectAllThenTypeReplaces", "hello", {ctrl('a'), plain('x'), plain('y')}, "xy", 2, 2},
     {"SelectAllThenBackSpaceEmpties", "hello", {ctrl('A'), sym(XK_BackSpace)}, "", 0, 0},
     {"SelectAllSelectsEverything", "hello", {sym(XK_Home), ctrl('a')}, "hello", 5, 0},
@@ -145,10 +145,10 @@ TEST(EntryEditing, TypingStopsAtTheMaxLength) {
     e.focused = true;
     EXPECT_TRUE(e.on_key('d', "d"));
     EXPECT_TRUE(e.on_key('e', "e"));  // taken, and nothing typed
-    EXPECT_TRUE(e.on_key(XK_eacute, "\xc3\xa9"));
+    EXPECT_TRUE(e.on_key(0xe9 /* eacute */, "\xc3\xa9"));
     EXPECT_EQ(e.text, "abcd");
     e.anchor = 3;  // "d" selected: a two-byte character does not fit in its place, which stays
-    EXPECT_TRUE(e.on_key(XK_eacute, "\xc3\xa9"));
+    EXPECT_TRUE(e.on_key(0xe9 /* eacute */, "\xc3\xa9"));
     EXPECT_EQ(e.text, "abcd");
     EXPECT_EQ(e.anchor, 3);
 }
@@ -174,15 +174,15 @@ protected:
 };
 
 TEST_F(EntryClipboard, CopyAndCutNeedASelection) {
-    EXPECT_FALSE(chord(XK_c));  // nothing selected: the window's Ctrl+C
-    EXPECT_FALSE(chord(XK_x));
+    EXPECT_FALSE(chord('c'));  // nothing selected: the window's Ctrl+C
+    EXPECT_FALSE(chord('x'));
     EXPECT_TRUE(copied.empty());
     e.anchor = 1;
     e.cursor = 3;
-    EXPECT_TRUE(chord(XK_c));
+    EXPECT_TRUE(chord('c'));
     EXPECT_TRUE(chord(XK_Insert));
     EXPECT_EQ(e.text, "hello");
-    EXPECT_TRUE(chord(XK_X));
+    EXPECT_TRUE(chord('X'));
     EXPECT_EQ(e.text, "hlo");
     EXPECT_EQ(e.cursor, 1);
     e.anchor = 3;
@@ -192,7 +192,7 @@ TEST_F(EntryClipboard, CopyAndCutNeedASelection) {
 }
 
 TEST_F(EntryClipboard, PasteChordsAskForTheClipboardAndTheMiddleButtonForPrimary) {
-    EXPECT_TRUE(chord(XK_v));
+    EXPECT_TRUE(chord('v'));
     EXPECT_TRUE(chord(XK_Insert, ShiftMask));
     EXPECT_FALSE(chord(XK_Insert, 0));  // Insert alone is nothing
     // Without a font every character is 8 pixels: x 100 + 8 (pad) + 16 is after "he".
@@ -203,12 +203,12 @@ TEST_F(EntryClipboard, PasteChordsAskForTheClipboardAndTheMiddleButtonForPrimary
     EXPECT_TRUE(e.paste("XY"));
     EXPECT_EQ(e.text, "heXYllo");
     e.on_paste = nullptr;
-    EXPECT_FALSE(chord(XK_v));  // nobody to ask: still nothing typed
+    EXPECT_FALSE(chord('v'));  // nobody to ask: still nothing typed
     EXPECT_EQ(e.text, "heXYllo");
 }
 
 TEST_F(EntryClipboard, ASelectionMadeIsOfferedAsItGrows) {
-    EXPECT_TRUE(chord(XK_a));
+    EXPECT_TRUE(chord('a'));
     EXPECT_TRUE(e.on_key(XK_End, "", 0));  // a collapse offers nothing
     EXPECT_TRUE(e.on_key(XK_Left, "", ShiftMask));
     EXPECT_TRUE(e.on_key(XK_Left, "", ShiftMask));
@@ -221,7 +221,7 @@ TEST_F(EntryClipboard, ASelectionMadeIsOfferedAsItGrows) {
 }
 
 TEST_F(EntryClipboard, AltChordsAndUnknownControlChordsAreLeftToTheWindow) {
-    EXPECT_FALSE(chord(XK_o));
+    EXPECT_FALSE(chord('o'));
     EXPECT_FALSE(chord(XK_Left, Mod1Mask));
     EXPECT_FALSE(chord(XK_Return, Mod1Mask));
     EXPECT_EQ(e.cursor, 5);
