@@ -20,7 +20,7 @@ struct Key {
     unsigned state;
 };
 
-Key plain(char c) { return Key{static_cast<KeySym>(c), nullptr, 0}; }  // text filled in below
+Key plain(char c) { return Key{static_cast<KeySym>(c), nullptr, 0}; }  // text: typed_by
 Key ctrl(char c) { return Key{static_cast<KeySym>(c), nullptr, ControlMask}; }
 Key alt(char c) { return Key{static_cast<KeySym>(c), nullptr, Mod1Mask}; }
 Key sym(KeySym k, unsigned state = 0) { return Key{k, "", state}; }
@@ -33,14 +33,10 @@ struct EditCase {
     int cursor, anchor;
 };
 
-// A letter key types its letter, with Control or Alt held too (that is what
-// X's lookup gives: Ctrl+A is "\x01", Alt+B is "b").
-std::string typed_by(const Key& k) {
-    if (k.text) return k.text;
-    std::string t(1, static_cast<char>(k.keysym));
-    if (k.state & ControlMask) t[0] = static_cast<char>(k.keysym & 0x1f);
-    return t;
-}
+// A letter key's text is its letter with Control or Alt held too: the
+// window hands on the keysym's character (xf::keysym_utf8), so Ctrl+A
+// comes as "a" with ControlMask.
+std::string typed_by(const Key& k) { return k.text ? k.text : std::string(1, static_cast<char>(k.keysym)); }
 
 const EditCase kEdits[] = {
     {"SelectAllThenCtrlHThenATypedLetter", "ab", {ctrl('a'), ctrl('h'), plain('c')}, "c", 1, 1},
@@ -104,6 +100,7 @@ const PasteCase kPastes[] = {
     {"Inserted", "/tmp/x y", 0, false, "ab/tmp/x y", true},
     {"ANewlineEndsIt", "cd\nef", 4096, false, "abcd", true},
     {"ACarriageReturnEndsIt", "cd\r\nef", 4096, false, "abcd", true},
+    {"ALoneCarriageReturnEndsIt", "cd\ref", 4096, false, "abcd", true},
     {"ATrailingNewlineIsNotPasted", "/home/u\n", 4096, false, "ab/home/u", true},
     {"ControlCharactersAreDropped", "c\td\x01" "e\x7f" "f\xc2\x85g\x1b", 4096, false, "abcdefg", true},
     {"InvalidBytesAreDropped", "c\xff" "d", 4096, false, "abcd", true},
