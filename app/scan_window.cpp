@@ -1,6 +1,7 @@
 #include "app/scan_window.h"
 #include "app/window_widgets.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -15,6 +16,7 @@
 
 #include "app/app_state.h"
 #include "app/gui_actions.h"
+#include "app/selection_paste.h"
 #include "app/selftest.h"
 #include "app/window_clipboard.h"
 #include "app/window_opener.h"
@@ -199,9 +201,31 @@ void lay_out(int width, int height) {
 }
 
 void set_up(GtkLabel& l, const Control& c) { l.label = c.text; }
+
+// The field a paste was asked for, which the answer goes to.
+GtkEntry* g_paste_entry = nullptr;
+// Longer than any path or list of patterns a user types.
+const int kFieldBytes = 4096;
+
+// A field copies to CLIPBOARD, offers its selection as PRIMARY and pastes
+// either through the window's selections.
+void connect_selections(GtkEntry& e) {
+    e.max_length = kFieldBytes;
+    e.on_copy = [](const std::string& s) {
+        selection_offer(g_display, g_window, XInternAtom(g_display, "CLIPBOARD", False), s, g_last_time);
+    };
+    e.on_selection = [](const std::string& s) { selection_offer(g_display, g_window, XA_PRIMARY, s, g_last_time); };
+    e.on_paste = [&e](bool primary) {
+        g_paste_entry = &e;
+        paste_request(g_display, g_window, primary ? XA_PRIMARY : XInternAtom(g_display, "CLIPBOARD", False),
+                      g_last_time);
+    };
+}
+
 void set_up(GtkEntry& e, const Control& c) {
     e.placeholder = c.text;
     e.set_text("");
+    connect_selections(e);
 }
 void set_up(GtkButton& b, const Control& c) { b.label = c.text; }
 void set_up(GtkCheckButton& b, const Control& c) {
@@ -319,9 +343,10 @@ void cycle_focus(int step) {
 }
 
 // What a row's widget does with an event; labels take none.
-bool offer_key(GtkLabel&, KeySym, const char*) { return false; }
+bool offer_key(GtkLabel&, KeySym, const char*, unsigned) { return false; }
+bool offer_key(GtkEntry& e, KeySym keysym, const char* text, unsigned state) { return e.on_key(keysym, text, state); }
 template <class W>
-bool offer_key(W& w, KeySym keysym, const char* text) {
+bool offer_key(W& w, KeySym keysym, const char* text, unsigned) {
     return w.on_key(keysym, text);
 }
 bool offer_press(GtkLabel&, const XButtonEvent&) { return false; }
@@ -379,6 +404,9 @@ bool key_press(XKeyEvent& ev) {
     lookup[n > 0 && n < 32 ? n : 0] = '\0';
     g_last_time = ev.time;
     if (g_menu->open) return g_menu->on_key(keysym, lookup);
+    // A field's own Control chords come first: Ctrl+C copies its selection
+    // when it has one, and the line's path otherwise.
+    if (g_focused_entry && (ev.state & ControlMask) && g_focused_entry->on_key(keysym, "", ev.state)) return true;
     if (window_key(keysym, ev.state)) return true;
     if (g_focus < 0) return false;
     const Control& c = kForm[g_focus];
@@ -387,7 +415,7 @@ bool key_press(XKeyEvent& ev) {
         return true;
     }
     const std::string text = xf::keysym_utf8(keysym, lookup);
-    return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str()); });
+    return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str(), ev.state); });
 }
 
 template <class W>
@@ -405,13 +433,15 @@ bool button_press(const XButtonEvent& ev) {
         const bool on_field =
             c.kind == Kind::kEntry && within(**static_cast<GtkEntry**>(c.global), ev.x, ev.y);
         const int before = g_focus;
-        if (on_field && ev.button == 1) set_focus(i);
+        // The middle button pastes into a field, which then has the keys.
+        const bool takes_focus = ev.button == 1 || (on_field && ev.button == 2);
+        if (on_field && takes_focus) set_focus(i);
         if (visit(c, [&](auto& w) { return offer_press(w, ev); })) {
             // A handler may have moved the focus on (a double click opening a directory).
-            if (ev.button == 1 && g_focus == before) set_focus(i);
+            if (takes_focus && g_focus == before) set_focus(i);
             return true;
         }
-        if (on_field && ev.button == 1) return true;
+        if (on_field && takes_focus) return true;
     }
     return false;
 }
@@ -677,6 +707,11 @@ int gui_event_loop() {
         case SelectionRequest:
             clipboard_answer(g_display, ev.xselectionrequest);
             break;
+        case SelectionNotify: {
+            std::string pasted;
+            changed = paste_arrived(g_display, ev.xselection, pasted) && g_paste_entry && g_paste_entry->paste(pasted);
+            break;
+        }
         case ConfigureNotify:
             changed = resized(ev.xconfigure);
             break;

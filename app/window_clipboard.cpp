@@ -2,11 +2,13 @@
 
 #include <X11/Xatom.h>
 
+#include <map>
+
 #include "widgets/utf8_text.h"
 
 namespace {
 
-std::string g_offered;
+std::map<Atom, std::string> g_offered;  // by selection
 
 // STRING is Latin-1: characters past it become '?'.
 std::string latin1(const std::string& s) {
@@ -26,10 +28,14 @@ void put(Display* d, Window w, Atom property, Atom type, const std::string& byte
 
 }  // namespace
 
+void selection_offer(Display* display, Window window, Atom selection, const std::string& text, Time time) {
+    g_offered[selection] = text;
+    XSetSelectionOwner(display, selection, window, time);
+}
+
 void clipboard_offer(Display* display, Window window, const std::string& text, Time time) {
-    g_offered = text;
-    XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), window, time);
-    XSetSelectionOwner(display, XA_PRIMARY, window, time);
+    selection_offer(display, window, XInternAtom(display, "CLIPBOARD", False), text, time);
+    selection_offer(display, window, XA_PRIMARY, text, time);
 }
 
 void clipboard_answer(Display* display, const XSelectionRequestEvent& request) {
@@ -50,9 +56,9 @@ void clipboard_answer(Display* display, const XSelectionRequestEvent& request) {
         XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(offered), 3);
     } else if (request.target == utf8) {
-        put(display, request.requestor, property, utf8, g_offered);
+        put(display, request.requestor, property, utf8, g_offered[request.selection]);
     } else if (request.target == XA_STRING) {
-        put(display, request.requestor, property, XA_STRING, latin1(g_offered));
+        put(display, request.requestor, property, XA_STRING, latin1(g_offered[request.selection]));
     } else {
         reply.property = None;
     }

@@ -3,6 +3,7 @@
 // window shows (read back against earlier frames), Expose and closing.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -749,6 +750,171 @@ TEST_F(ScanWindowE2E, CtrlCAndTheMenuCopyThePathOfTheLineForOtherClients) {
     EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == ete; }));
     EXPECT_EQ(read_selection("xclip", {"-o", "-selection", "clipboard", "-t", "STRING"}),
               tree.path("with space/\xe9t\xe9"));  // Latin-1
+}
+
+// Another client owns a selection with text, as xclip does: it serves it
+// until someone else takes the selection, which give_up does.
+void own_selection(const char* selection, const std::string& text) {
+    ProcOptions opt;
+    opt.set_env = {{"DISPLAY", test_display_name()}};
+    opt.input = text;
+    // xclip stays behind to serve: with its output kept, the run would wait for it.
+    ProcOutput p = run_program(
+        "sh", {"-c", std::string("exec xclip -selection ") + selection + " -i >/dev/null 2>&1"}, opt);
+    ASSERT_EQ(p.status, 0) << p.err;
+    ASSERT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", selection}) == text; }));
+}
+
+// The Directory field, whose text shows once a paste has come.
+const Box kDirField{145, 12, 741, 45};
+
+void give_up(Display* dpy, Atom selection) {
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(dpy, selection, w, CurrentTime);
+    XDestroyWindow(dpy, w);
+    XSync(dpy, False);
+}
+
+// Each chord of Control or Alt types nothing into the field; AltGr's keys do;
+// select-all then typing replaces what was there.
+TEST_F(ScanWindowE2E, ChordsTypeNothingAndSelectAllThenTypingReplaces) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo));
+    type("ab");  // Directory has the keys
+    key_with(XK_Control_L, XK_a);
+    key_with(XK_Control_L, XK_h);
+    type("big");
+    key(XK_Return);
+    echo += console_report({"big"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+
+    key_with(XK_Control_L, XK_a);
+    type("sm");
+    for (KeySym k : {XK_z, XK_u, XK_w, XK_x, XK_h, XK_b})
+        key_with(XK_Control_L, k);
+    for (KeySym k : {XK_b, XK_f, XK_d, XK_a}) key_with(XK_Alt_L, k);
+    key_with(XK_ISO_Level3_Shift, XK_a);  // AltGr is Mod5: the key's own character
+    type("ll");
+    key(XK_Return);
+    echo += console_report({"small"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+}
+
+// Ctrl+V and Shift+Insert paste the CLIPBOARD of another client, its first
+// line without control characters; the middle button pastes PRIMARY where
+// it is pressed.
+TEST_F(ScanWindowE2E, PasteComesFromTheSelectionOwnersOfOtherClients) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo));
+    Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+    own_selection("clipboard", "sm\x01" "all\nsecond line\n");
+    Pixels field = settled(kDirField);
+    key_with(XK_Control_L, XK_v);
+    ASSERT_TRUE(changes_from(kDirField, field));  // the text comes after the key
+    key(XK_Return);
+    echo += console_report({"small"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+
+    own_selection("clipboard", "big");
+    key_with(XK_Control_L, XK_a);
+    field = settled(kDirField);
+    key_with(XK_Shift_L, XK_Insert);
+    ASSERT_TRUE(changes_from(kDirField, field));
+    key(XK_Return);
+    echo += console_report({"big"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    give_up(dpy, clipboard);
+
+    // The field emptied, a press right of its end pastes there.
+    own_selection("primary", "sm\tall");
+    key(XK_BackSpace);
+    key(XK_BackSpace);
+    key(XK_BackSpace);
+    field = settled(kDirField);
+    fake_pointer_to(dpy, ox + 300, oy + 28);
+    fake_button(dpy, 2, true);
+    fake_button(dpy, 2, false);
+    ASSERT_TRUE(changes_from(kDirField, field));
+    key(XK_Return);
+    echo += console_report({"small"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    give_up(dpy, XA_PRIMARY);
+}
+
+// An owner that answers STRING only, on the test's own connection: the
+// window asks for UTF8_STRING, then for STRING, and reads it as Latin-1.
+TEST_F(ScanWindowE2E, APasteFallsBackToLatin1) {
+    tree.file("\xc3\xa9t\xc3\xa9/f", 10);
+    start({});
+    ASSERT_TRUE(output_is(console_report({"--logic", "mock"})));
+    Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False), utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Window owner = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(dpy, clipboard, owner, CurrentTime);
+    ASSERT_EQ(XGetSelectionOwner(dpy, clipboard), owner);
+    key_with(XK_Control_L, XK_v);
+    std::vector<Atom> asked;
+    ASSERT_TRUE(eventually([&] {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(dpy, owner, SelectionRequest, &ev)) {
+            const XSelectionRequestEvent& r = ev.xselectionrequest;
+            asked.push_back(r.target);
+            XSelectionEvent reply = {};
+            reply.type = SelectionNotify;
+            reply.requestor = r.requestor;
+            reply.selection = r.selection;
+            reply.target = r.target;
+            reply.time = r.time;
+            reply.property = None;
+            if (r.target == XA_STRING) {
+                const char latin1[] = "\xe9t\xe9";
+                XChangeProperty(dpy, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(latin1), 3);
+                reply.property = r.property;
+            }
+            XEvent out;
+            out.xselection = reply;
+            XSendEvent(dpy, r.requestor, False, NoEventMask, &out);
+            XFlush(dpy);
+        }
+        return asked.size() >= 2;
+    }));
+    EXPECT_EQ(asked, (std::vector<Atom>{utf8, XA_STRING}));
+    key(XK_Return);
+    EXPECT_TRUE(output_is(console_report({"--logic", "mock"}) + console_report({"\xc3\xa9t\xc3\xa9"}))) << app->out();
+    XDestroyWindow(dpy, owner);
+    XSync(dpy, False);
+}
+
+// A field's selection is PRIMARY for other clients; Ctrl+C and Ctrl+X put
+// it on the CLIPBOARD, from which Ctrl+V takes it back.
+TEST_F(ScanWindowE2E, AFieldsSelectionIsOfferedAndCopiedAndCut) {
+    tree.file("smallsmall/f", 10);
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    ASSERT_TRUE(output_is(echo));
+    type("small");
+    key_with(XK_Control_L, XK_a);
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "primary"}) == "small"; }));
+    key(XK_End);
+    key_with(XK_Shift_L, XK_Left);
+    key_with(XK_Shift_L, XK_Left);
+    EXPECT_TRUE(eventually([&] { return read_selection("xsel", {"-o", "-p"}) == "ll"; }));
+    key_with(XK_Control_L, XK_c);
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == "ll"; }));
+    key_with(XK_Control_L, XK_a);
+    key_with(XK_Control_L, XK_x);
+    EXPECT_TRUE(eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == "small"; }));
+    Pixels empty = settled(kDirField);
+    key_with(XK_Control_L, XK_v);
+    ASSERT_TRUE(changes_from(kDirField, empty));
+    Pixels once = settled(kDirField);
+    key_with(XK_Control_L, XK_v);
+    ASSERT_TRUE(changes_from(kDirField, once));
+    key(XK_Return);  // cut, then pasted twice
+    echo += console_report({"smallsmall"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
 }
 
 TEST_F(ScanWindowE2E, OpenHandsThePathAsOneArgumentToTheOpenerAndAMissingOneIsSaid) {

@@ -5,6 +5,7 @@ hoardix_test(card_render_test hoardix_widgets)
 hoardix_test(rounded_geometry_test hoardix_widgets test_support_proc)
 hoardix_test(utf8_text_test hoardix_widgets)
 hoardix_test(derived_colours_test hoardix_widgets)
+hoardix_test(entry_editing_test hoardix_widgets)
 
 if(NOT WIN32)
   # Variables read once per process are checked in a fresh one.

@@ -733,6 +733,36 @@ TEST_F(WindowsExplorerTree, CtrlCAndTheMenuPutTheLinesPathOnTheClipboard) {
     EXPECT_EQ(app->out(), echo);
 }
 
+// Ctrl+V pastes the Windows clipboard's text into a field, its first line and
+// a name beyond ASCII as the same characters, whoever put it there: another
+// program, or the window itself through Ctrl+C. Alt's chords type nothing.
+TEST_F(WindowsExplorerTree, CtrlVPastesTheClipboardIntoAField) {
+    start_on_root();
+    const RECT directory = {145, 12, 741, 45};
+    input->click({300, line_y(3)});  // big
+    input->chord({VK_CONTROL, 'C'});
+    ASSERT_TRUE(wait_until([&] { return clipboard_text() == in_root("big"); })) << clipboard_text();
+    input->click({300, 28});  // Directory, which holds the root
+    input->chord({VK_CONTROL, 'A'});
+    Pixels field = settled(directory);
+    input->chord({VK_CONTROL, 'V'});
+    // The text comes after the key, as a selection's does under X.
+    ASSERT_TRUE(box_until(directory, [&](const Pixels& now) { return now != field; }));
+    input->chord({VK_RETURN});
+    echo += console_report({in_root("big")});
+    ASSERT_TRUE(echo_is(echo)) << app->out() << "--- not ---\n" << echo;
+
+    set_clipboard_text(utf8_to_wide(in_root("caf\xc3\xa9")) + L"\r\nsecond line");
+    input->chord({VK_CONTROL, 'A'});
+    field = settled(directory);
+    input->chord({VK_CONTROL, 'V'});
+    ASSERT_TRUE(box_until(directory, [&](const Pixels& now) { return now != field; }));
+    input->chord({VK_MENU, 'B'});
+    input->chord({VK_RETURN});
+    echo += console_report({in_root("caf\xc3\xa9")});
+    EXPECT_TRUE(echo_is(echo)) << app->out() << "--- not ---\n" << echo;
+}
+
 // A report longer than the view: the wheel scrolls it down, and back up to where it was.
 TEST_F(WindowsExplorer, TheWheelScrollsALongReportAndBack) {
     for (int i = 0; i < 40; ++i) t.file("many/d" + std::to_string(i) + "/f", 1000 + i);

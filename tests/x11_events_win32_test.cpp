@@ -590,6 +590,34 @@ TEST_F(X11Win32Input, ACharacterTypedWithAltGrCarriesNoCommandModifiers) {
     EXPECT_EQ(got[1].xkey.state, static_cast<unsigned>(ShiftMask | ControlMask));  // Control alone stays
 }
 
+// A key's release carries its press's keysym, as under X: the character a
+// layout typed through WM_CHAR (é on the apostrophe's key of a French
+// layout), and the capital Shift made when Shift goes up first.
+TEST_F(X11Win32Input, AReleaseCarriesTheKeysymOfItsPress) {
+    const LPARAM apostrophe = 1 | (0x28 << 16), a_key = 1 | (0x1e << 16), up = static_cast<LPARAM>(3u << 30);
+    SendMessageW(h, WM_CHAR, 0xe9, apostrophe);
+    SendMessageW(h, WM_KEYUP, VK_OEM_7, apostrophe | up);
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(h, WM_KEYDOWN, 'A', a_key);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    SendMessageW(h, WM_KEYUP, 'A', a_key | up);
+    SendMessageW(h, WM_KEYUP, 'A', a_key | up);  // released again: no press to follow now
+    std::vector<XEvent> got = drain();
+    ASSERT_EQ(got.size(), 5u);
+    const int types[] = {KeyPress, KeyRelease, KeyPress, KeyRelease, KeyRelease};
+    const KeySym syms[] = {0xe9, 0xe9, 'A', 'A', 'a'};
+    const unsigned codes[] = {VK_OEM_7, VK_OEM_7, 'A', 'A', 'A'};
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].type, types[i]);
+        EXPECT_EQ(XLookupKeysym(&got[i].xkey, 0), syms[i]);
+        EXPECT_EQ(got[i].xkey.keycode, codes[i]);
+    }
+}
+
 // Injected characters, as an input method or a paste tool sends them.
 TEST_F(X11Win32Input, RealUnicodeInputArrivesAsCharactersOnScreen) {
     show();

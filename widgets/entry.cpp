@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "framework/ql_theme.h"
@@ -93,11 +94,16 @@ int GtkEntry::position_from(int x) const {
 
 bool GtkEntry::on_button_press(int x, int y, unsigned button) {
     if (!visible || !xf::control_hit(x, y, x0, y0, x1, y1)) return false;
-    if (!enabled || button != 1) return false;
+    if (!enabled || (button != 1 && button != 2)) return false;
     focused = true;
-    dragging = true;
     cursor = anchor = position_from(x);
     ensure_cursor_visible();
+    // The middle button pastes the other client's selection where it was pressed.
+    if (button == 2) {
+        if (on_paste) on_paste(true);
+        return true;
+    }
+    dragging = true;
     return true;
 }
 
@@ -111,7 +117,26 @@ bool GtkEntry::on_motion(int x, int) {
 bool GtkEntry::on_button_release(int, int, unsigned button) {
     if (button != 1 || !dragging) return false;
     dragging = false;
+    selection_made();
     return true;
+}
+
+std::string GtkEntry::selected_text() const {
+    const int length = static_cast<int>(text.size());
+    const int lo = std::max(0, std::min({cursor, anchor, length}));
+    const int hi = std::min(length, std::max(cursor, anchor));
+    return hi > lo ? text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo)) : std::string();
+}
+
+void GtkEntry::select_all() {
+    anchor = 0;
+    cursor = static_cast<int>(text.size());
+    ensure_cursor_visible();
+    selection_made();
+}
+
+void GtkEntry::selection_made() {
+    if (has_selection() && on_selection) on_selection(selected_text());
 }
 
 void GtkEntry::delete_selection() {
@@ -127,32 +152,138 @@ bool GtkEntry::finish_edit() {
     return true;
 }
 
-bool GtkEntry::on_key(KeySym keysym, const char* typed) {
+bool GtkEntry::move_to(int to, bool extend) {
+    cursor = to;
+    if (!extend) anchor = cursor;
+    ensure_cursor_visible();
+    if (extend) selection_made();
+    return true;
+}
+
+bool GtkEntry::insert(const std::string& add) {
+    const int kept = static_cast<int>(text.size()) - std::abs(cursor - anchor);
+    const size_t room = max_length > 0 ? static_cast<size_t>(std::max(0, max_length - kept)) : add.size();
+    // Cut on a character boundary: what fits of add, never half a character.
+    std::string fits = add.size() > room ? add.substr(0, xf::utf8_floor(add, room)) : add;
+    if (fits.empty()) return false;
+    if (has_selection()) delete_selection();
+    text.insert(static_cast<size_t>(cursor), fits);
+    cursor += static_cast<int>(fits.size());
+    return finish_edit();
+}
+
+bool GtkEntry::paste(const std::string& pasted) {
+    if (!enabled) return false;
+    // A path is one line: a line end ends what is pasted.
+    const std::string line = pasted.substr(0, pasted.find_first_of("\r\n"));
+    std::string kept;
+    for (size_t i = 0; i < line.size();) {
+        xf::Utf8Char c = xf::utf8_at(line, i);
+        if (c.valid && !xf::is_control(c.code_point)) kept.append(line, i, static_cast<size_t>(c.bytes));
+        i += static_cast<size_t>(c.bytes);
+    }
+    if (kept.empty()) return false;
+    return insert(kept);
+}
+
+namespace {
+
+// Words for Ctrl+Left and Ctrl+BackSpace: runs of letters and digits, every
+// byte of a character beyond ASCII counted as one.
+bool word_byte(char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)); }
+
+int word_start_before(const std::string& t, int i) {
+    while (i > 0 && !word_byte(t[static_cast<size_t>(i - 1)])) --i;
+    while (i > 0 && word_byte(t[static_cast<size_t>(i - 1)])) --i;
+    return i;
+}
+
+int word_end_after(const std::string& t, int i) {
+    const int n = static_cast<int>(t.size());
+    while (i < n && !word_byte(t[static_cast<size_t>(i)])) ++i;
+    while (i < n && word_byte(t[static_cast<size_t>(i)])) ++i;
+    return i;
+}
+
+bool is_letter(KeySym keysym, char lower) { return keysym == static_cast<KeySym>(lower) || keysym == static_cast<KeySym>(lower - 0x20); }
+
+}  // namespace
+
+// The keys held with Control: the clipboard's and the selection's chords,
+// and word moves. Anything else held with it is no character: false, so
+// that the window may take it (Ctrl+O), and nothing is typed.
+bool GtkEntry::chord(KeySym keysym, unsigned state) {
+    const bool shift = state & ShiftMask;
+    if (is_letter(keysym, 'a')) {
+        select_all();
+        return true;
+    }
+    if (is_letter(keysym, 'c') || keysym == XK_Insert) {
+        if (!has_selection()) return false;
+        if (on_copy) on_copy(selected_text());
+        return true;
+    }
+    if (is_letter(keysym, 'x')) {
+        if (!has_selection()) return false;
+        if (on_copy) on_copy(selected_text());
+        delete_selection();
+        return finish_edit();
+    }
+    if (is_letter(keysym, 'v')) {
+        if (on_paste) on_paste(false);
+        return on_paste != nullptr;
+    }
+    switch (keysym) {
+    case XK_Left:
+        return move_to(word_start_before(text, cursor), shift);
+    case XK_Right:
+        return move_to(word_end_after(text, cursor), shift);
+    case XK_Home:
+        return move_to(0, shift);
+    case XK_End:
+        return move_to(static_cast<int>(text.size()), shift);
+    case XK_BackSpace:
+    case XK_Delete:
+        if (!has_selection()) {
+            anchor = keysym == XK_BackSpace ? word_start_before(text, cursor) : word_end_after(text, cursor);
+            if (!has_selection()) return true;
+        }
+        delete_selection();
+        return finish_edit();
+    default:
+        return false;
+    }
+}
+
+bool GtkEntry::on_key(KeySym keysym, const char* typed, unsigned state) {
     if (!focused || !enabled) return false;
     const int length = static_cast<int>(text.size());
     // Whatever was assigned from outside, edits start on character boundaries.
     cursor = static_cast<int>(xf::utf8_floor(text, static_cast<size_t>(std::max(0, std::min(cursor, length)))));
     anchor = static_cast<int>(xf::utf8_floor(text, static_cast<size_t>(std::max(0, std::min(anchor, length)))));
-    auto moved = [&](int to) {
-        cursor = anchor = to;
-        ensure_cursor_visible();
-        return true;
-    };
+    // Alt's chords belong to the window (Alt+Left goes back), and no chord types.
+    if (state & Mod1Mask) return false;
     if ((keysym & ~static_cast<KeySym>(0x80)) == XK_Return) {
         if (on_activate) on_activate();
         return true;
     }
+    if (state & ControlMask) return chord(keysym, state);
+    const bool shift = state & ShiftMask;
     switch (keysym) {
     case XK_Left:
-        return moved(has_selection() ? std::min(cursor, anchor)
-                                     : static_cast<int>(xf::utf8_prev(text, static_cast<size_t>(cursor))));
+        if (has_selection() && !shift) return move_to(std::min(cursor, anchor), false);
+        return move_to(static_cast<int>(xf::utf8_prev(text, static_cast<size_t>(cursor))), shift);
     case XK_Right:
-        return moved(has_selection() ? std::max(cursor, anchor)
-                                     : static_cast<int>(xf::utf8_next(text, static_cast<size_t>(cursor))));
+        if (has_selection() && !shift) return move_to(std::max(cursor, anchor), false);
+        return move_to(static_cast<int>(xf::utf8_next(text, static_cast<size_t>(cursor))), shift);
     case XK_Home:
-        return moved(0);
+        return move_to(0, shift);
     case XK_End:
-        return moved(length);
+        return move_to(length, shift);
+    case XK_Insert:
+        if (!shift) return false;
+        if (on_paste) on_paste(false);
+        return on_paste != nullptr;
     case XK_BackSpace:
         if (has_selection()) {
             delete_selection();
@@ -165,6 +296,8 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
         return finish_edit();
     case XK_Delete:
         if (has_selection()) {
+            // Shift+Delete cuts, as on every desktop.
+            if (shift && on_copy) on_copy(selected_text());
             delete_selection();
         } else {
             if (cursor == length) return true;
@@ -177,10 +310,8 @@ bool GtkEntry::on_key(KeySym keysym, const char* typed) {
     }
     const std::string add = xf::typed_text(typed);
     if (add.empty()) return false;
-    if (has_selection()) delete_selection();
-    text.insert(static_cast<size_t>(cursor), add);
-    cursor += static_cast<int>(add.size());
-    return finish_edit();
+    insert(add);
+    return true;
 }
 
 void GtkEntry::draw() {

@@ -1,9 +1,11 @@
 // A one-line UTF-8 text field: a cursor and a selection anchor as byte
 // indexes that move a character at a time, horizontal scrolling that keeps
 // the cursor in view, a greyed placeholder while empty, selection by press
-// and drag, editing from the keyboard and an activation handler on Return.
-// Any character but the controls can be typed. The x of every character
-// boundary is kept until the text changes, so long texts stay quick.
+// and drag or from the keyboard, editing from the keyboard, the chords of
+// the clipboard and an activation handler on Return. Any character but the
+// controls can be typed; a chord with Control or Alt never types. The x of
+// every character boundary is kept until the text changes, so long texts
+// stay quick. Nothing of the editing needs a display: only draw() does.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -38,6 +40,14 @@ public:
     Srgb bg_color, disabled_bg, focus_color, selection_color, placeholder_color, disabled_text, cursor_color;
     std::function<void()> on_change;    // after every edit made by a key
     std::function<void()> on_activate;  // Return
+    // The clipboard belongs to the window: the entry says what goes there
+    // and asks for what comes from there, which arrives through paste().
+    std::function<void(const std::string&)> on_copy;       // Ctrl+C, Ctrl+X: for CLIPBOARD
+    std::function<void(bool primary)> on_paste;            // Ctrl+V, Shift+Insert; primary: a middle click
+    std::function<void(const std::string&)> on_selection;  // a selection made: for PRIMARY
+    // When positive, the most bytes the text may take: typing and pasting
+    // stop there; set_text does not cut.
+    int max_length = 0;
 
     // Colours from the active theme, or the built-in light ones.
     GtkEntry();
@@ -54,7 +64,16 @@ public:
     bool on_motion(int x, int y);
     bool on_button_release(int x, int y, unsigned button);
     // text is the UTF-8 the key typed (xf::keysym_utf8); may be null.
-    bool on_key(KeySym keysym, const char* text);
+    // state is the event's modifier mask: with Control or Mod1 the key is
+    // a command, never a character (AltGr is Mod5 and types).
+    bool on_key(KeySym keysym, const char* text, unsigned state = 0);
+    // Inserts the first line of what was pasted in place of the selection,
+    // without its control characters and cut at max_length; true when the
+    // text changed.
+    bool paste(const std::string& pasted);
+    bool has_selection() const { return anchor != cursor; }
+    std::string selected_text() const;
+    void select_all();
     void draw();
 
 private:
@@ -72,9 +91,14 @@ private:
     int pad() const;
     int inner_width() const;
     int position_from(int x) const;
-    bool has_selection() const { return anchor != cursor; }
     void delete_selection();
     bool finish_edit();
+    // Puts the cursor at to; with extend the anchor stays (a selection grows).
+    bool move_to(int to, bool extend);
+    bool chord(KeySym keysym, unsigned state);
+    // Inserts what may be typed of add in place of the selection, as much as max_length leaves room for.
+    bool insert(const std::string& add);
+    void selection_made();
 };
 
 // An entry of the window's form: (145, y)-(740, y + 32), empty.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "base/utf16_win32.h"
 
@@ -125,6 +126,16 @@ void queue_key_event(HWND hwnd, Window id, bool press, unsigned keycode, unsigne
     record_key(e.xkey.serial, press, text, keysym);
 }
 
+// The keysym each held key was pressed with, by virtual key: its release
+// carries the same, whatever Shift or the layout did meanwhile, as X's do.
+std::unordered_map<WPARAM, KeySym> g_pressed;
+// The key whose character beyond ASCII the next WM_CHAR brings; 0 for none.
+WPARAM g_char_key = 0;
+
+bool printable_ascii(const std::string& text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f;
+}
+
 // False when the key has no keysym: the message then goes to DefWindowProcW.
 // A press that types a character beyond ASCII is left to the WM_CHAR that
 // TranslateMessage made of it, which carries the character's own keysym.
@@ -132,8 +143,25 @@ bool queue_key(HWND hwnd, Window id, bool press, WPARAM vk, LPARAM lparam) {
     KeySym keysym = keysym_for_key(vk, lparam);
     if (!keysym) return false;
     std::string text = press ? typed_text(vk, lparam) : std::string();
-    if (beyond_ascii(text)) return true;
-    queue_key_event(hwnd, id, press, static_cast<unsigned>(vk), state_mask(), text, keysym);
+    if (beyond_ascii(text)) {
+        g_char_key = vk;
+        return true;
+    }
+    unsigned state = state_mask();
+    // AltGr is Control+Alt to Windows: a character it types (a backslash or an
+    // at sign on many layouts) is text with that character's keysym, as X's
+    // third level gives, not a shortcut.
+    if (press && (state & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask) && printable_ascii(text)) {
+        state &= ~(ControlMask | Mod1Mask);
+        keysym = static_cast<unsigned char>(text[0]);
+    }
+    if (press) {
+        g_pressed[vk] = keysym;
+    } else if (auto it = g_pressed.find(vk); it != g_pressed.end()) {
+        keysym = it->second;
+        g_pressed.erase(it);
+    }
+    queue_key_event(hwnd, id, press, static_cast<unsigned>(vk), state, text, keysym);
     return true;
 }
 
@@ -142,7 +170,7 @@ wchar_t g_high_surrogate = 0;  // the first half of a character beyond the BMP
 // A character beyond ASCII, typed on any layout, through AltGr, a dead key, an
 // input method or injected input, becomes a KeyPress of its own. AltGr is
 // Control+Alt on Windows; here it is no command modifier.
-void queue_char(HWND hwnd, Window id, WPARAM wparam) {
+void queue_char(HWND hwnd, Window id, WPARAM wparam, LPARAM lparam) {
     wchar_t c = static_cast<wchar_t>(wparam);
     if (IS_HIGH_SURROGATE(c)) {
         g_high_surrogate = c;
@@ -158,7 +186,14 @@ void queue_char(HWND hwnd, Window id, WPARAM wparam) {
     wide_to_utf8(pair ? units : units + 1, pair ? 2 : 1, utf8);
     unsigned state = state_mask();
     if ((state & (ControlMask | Mod1Mask)) == (ControlMask | Mod1Mask)) state &= ~(ControlMask | Mod1Mask);
-    queue_key_event(hwnd, id, true, 0, state, utf8, keysym_for_char(cp));
+    // The key that typed it: the press left to this message, else the one
+    // its scan code names; none for a character that came without a key.
+    const UINT scan = (static_cast<UINT>(lparam) >> 16) & 0xff;
+    const WPARAM vk = g_char_key ? g_char_key : scan ? MapVirtualKeyW(scan, MAPVK_VSC_TO_VK) : 0;
+    g_char_key = 0;
+    const KeySym keysym = keysym_for_char(cp);
+    if (vk) g_pressed[vk] = keysym;
+    queue_key_event(hwnd, id, true, static_cast<unsigned>(vk), state, utf8, keysym);
 }
 
 // MotionNotify, ButtonPress and ButtonRelease share their fields.
@@ -295,7 +330,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (queue_key(hwnd, id, press, wparam, lparam)) return 0;
         break;
     }
-    case WM_CHAR: queue_char(hwnd, id, wparam); return 0;
+    case WM_CHAR: queue_char(hwnd, id, wparam, lparam); return 0;
     case WM_MOUSEMOVE: queue_pointer(hwnd, id, MotionNotify, 0, lparam); return 0;
     // X reports every press: the second of a double click is one too.
     case WM_LBUTTONDBLCLK:
