@@ -12,13 +12,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 levels=${2:-70000}
-build="$top/build/release"
-cmake -S "$top" --preset release >/dev/null
-cmake --build "$build" >/dev/null
+. "$top/bench/ratio_lib.sh"
+release_build
 tree=${DEEP_TREE:-$top/build/bench-deep-$levels}
 [ -d "$tree" ] || "$build/bench/make_deep_tree" "$tree" "$levels"
-
-. "$top/bench/ratio_lib.sh"
 
 hx=("$build/hoardix" --logic run "$tree" -n 3)
 echo "deep tree: $("${hx[@]}" -n 0 | head -n 1)"

@@ -23,3 +23,18 @@ peak_kb() {  # median peak resident size in KB of "$@"
     /usr/bin/time -f %M -o /dev/stdout "$@" 2>/dev/null | tail -n 1
   done | median
 }
+
+# Where every script starts: the release build (sets build) and the bench
+# tree (sets tree, BENCH_TREE or build/bench-tree, made when missing, and
+# cores, the cores this process may run on, as hoardix and gdu count them).
+# Both need top set first.
+release_build() {
+  build="$top/build/release"
+  cmake -S "$top" --preset release >/dev/null
+  cmake --build "$build" >/dev/null
+}
+bench_tree() {
+  tree=${BENCH_TREE:-$top/build/bench-tree}
+  [ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
+  cores=$(nproc)
+}

@@ -22,14 +22,9 @@ for arg in "$@"; do
     *) runs=$arg ;;
   esac
 done
-build="$top/build/release"
-cmake -S "$top" --preset release >/dev/null
-cmake --build "$build" >/dev/null
-tree=${BENCH_TREE:-$top/build/bench-tree}
-[ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
-cores=$(nproc)  # the cores this process may run on, as hoardix and gdu count them
-
 . "$top/bench/ratio_lib.sh"
+release_build
+bench_tree
 
 hx=("$build/hoardix" --logic run "$tree")
 echo "tree: $("$build/hoardix" --logic run "$tree" -n 0 | head -n 1)"

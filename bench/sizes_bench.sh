@@ -10,13 +10,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
-build="$top/build/release"
-cmake -S "$top" --preset release >/dev/null
-cmake --build "$build" >/dev/null
-tree=${BENCH_TREE:-$top/build/bench-tree}
-[ -d "$tree" ] || "$build/bench/make_bench_tree" "$tree"
-cores=$(nproc)
 . "$top/bench/ratio_lib.sh"
+release_build
+bench_tree
 out=$(mktemp -d "${TMPDIR:-/tmp}/hoardix-sizes-bench-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
