@@ -15,6 +15,7 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
         rec.nlink = e->nlink;
         rec.asize = e->asize;
         rec.dsize = e->dsize;
+        rec.mtime = e->mtime;
         rec.id = e->id;
     }
     rec.kind = kind;
@@ -36,7 +37,7 @@ void listing_reset(DirListing& out) {
     r.shared.clear();
     r.entries.clear();
     r.names.clear();
-    r.own_asize = r.own_dsize = 0;
+    r.own_asize = r.own_dsize = r.own_mtime = 0;
 }
 
 bool listing_excludes(DirListing& out, const char* name) {

@@ -43,6 +43,7 @@ struct EntryStat {
     bool may_repeat = false;
     uint32_t nlink = 1;
     int64_t asize = 0, dsize = 0;
+    int64_t mtime = 0;
     DirId id;
     // For a followed link to a file of one link, when found: the directory
     // holding the file's own name, and that name.
@@ -82,5 +83,5 @@ void dir_read(const DirHandle& d, DirListing& out);
 // of links leads everywhere. Known by the file system's type, not by its path.
 bool dir_holds_no_data(const DirHandle& d);
 
-// The directory's own length and space on disk, for the root's line of an export.
-bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize);
+// The directory's own length, space on disk and modification time, for the root's line of an export.
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize, int64_t& mtime);

@@ -66,7 +66,7 @@ int scan_dir_budget(int wanted);
 // The readers' rules for these options; false when the plain count needs none.
 bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode);
 struct RootSizes {
-    int64_t asize = 0, dsize = 0;
+    int64_t asize = 0, dsize = 0, mtime = 0;
 };
 // The root directory's own sizes, when an export needs them (read before the walk closes it).
 RootSizes root_sizes(const ReadMode* mode, const DirHandle& root);
