@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "app/console_check.h"
+#include "app/list_report.h"
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
@@ -121,6 +122,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
         bool has_value = i + 1 < a.size();
         if (s == "--help" || s == "-h") {
             for (const char* l : kHelp) r.out.push_back(l);
+            r.out.insert(r.out.end(), kListHelp, kListHelp + kListHelpLines);
             return true;
         } else if (s == "--selftest") {
             r = selftest_result();
@@ -150,6 +152,8 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.export_to = a[++i];
         } else if (s == "--import" && has_value) {
             o.import_from = a[++i];
+        } else if (bool rejected = false; list_parse(a, i, o, r, rejected)) {
+            if (rejected) return true;
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
@@ -159,7 +163,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.path_given = true;
         }
     }
-    return false;
+    return list_conflict(o, r);
 }
 
 // The table as table() makes it from the sorted list, straight from the
@@ -246,7 +250,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     ScanTree t;
     if (!o.import_from.empty()) {
         ImportError e;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e)) {
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.list || o.files)) {
             r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
                                 e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
             r.rc = kExitInvalidImport;
@@ -255,7 +259,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr);
+        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr || o.list || o.files);
     }
     if (out && t.incomplete) {  // a scan that fell short is not saved either
         if (!to_stdout) {
@@ -277,7 +281,10 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     Result unseen;
     // An import reports the root under the name it was saved with.
     const std::string top = o.import_from.empty() ? o.path : t.nodes[0].name;
-    run_report(to_stdout ? unseen : r, t, 0, top, o);
+    if (o.list || o.files)
+        list_report(to_stdout ? unseen : r, t, o, !o.import_from.empty());
+    else
+        run_report(to_stdout ? unseen : r, t, 0, top, o);
     if (to_stdout) {
         r.err.insert(r.err.end(), unseen.err.begin(), unseen.err.end());
         if (unseen.rc != kExitOk) r.rc = unseen.rc;
