@@ -33,8 +33,8 @@ public:
     bool can_forward() const { return at_ + 1 < places_.size(); }
     size_t size() const { return places_.size(); }
 
-    static const size_t kMaxPlaces = 500;
-    static const size_t kKeptTrees = 3;
+    static constexpr size_t kMaxPlaces = 500;
+    static constexpr size_t kKeptTrees = 3;
 
 private:
     std::vector<Place> places_;

@@ -23,7 +23,7 @@ ListEntry dir_entry(const ScanTree& t, uint32_t c, const std::vector<bool>& belo
     l.bytes = n.opened ? n.bytes : 0;
     l.files = n.opened ? n.files : 0;
     l.mtime = e ? e->mtime : 0;
-    l.node = n.opened ? c : -1;
+    l.node = n.opened ? static_cast<int64_t>(c) : -1;
     const bool empty = n.opened && n.nchildren == 0 && n.files == 0 && !kept_entries(t, n);
     l.mark = unreadable(n)         ? EntryMark::unreadable
              : below[c]            ? EntryMark::error_below

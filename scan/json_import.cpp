@@ -73,6 +73,7 @@ struct RawDir {
     std::string name;
     uint32_t parent = 0;
     bool opened = true;
+    bool met = false;  // read at another of its meetings
     long files = 0;
     int64_t bytes = 0;
     std::vector<uint32_t> children;
@@ -450,6 +451,7 @@ private:
         dirs_.emplace_back();
         dirs_.back().name = std::move(i.name);
         dirs_.back().opened = !i.read_error && !i.elsewhere;
+        dirs_.back().met = i.elsewhere;
         if (!stack.empty()) {
             dirs_.back().parent = stack.back().dir;
             dirs_[stack.back().dir].children.push_back(id);
@@ -523,6 +525,7 @@ private:
             ScanNode& n = t.nodes[top.second];
             n.name = std::move(d.name);
             n.opened = d.opened;
+            n.met = d.met && !d.opened;
             if (!d.opened) continue;  // nothing below it is counted
             n.id = DirId{UINT64_MAX, top.first};
             n.files = d.files;
