@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -103,15 +104,20 @@ TEST_F(Listings, ListAndFilesAsWorkedOutOnEveryThreadCount) {
         }
 }
 
-// Under disk usage a file counts once, at its first meeting: the root's own
-// names come first, so f (not big/twin) and lnk (not big/data) count.
+// Under disk usage a file counts once, at its first meeting: the root's
+// entries come before big's, so f (not big/twin) and lnk (not big/data)
+// count; in one directory its own names before its links (pair/real, not
+// pair/alias, whatever the reading order).
 TEST_F(Listings, FilesUnderDiskUsageTakeEachFileOnceWhereTheCountDoes) {
+    t_.file("pair/real", 20000);
+    t_.symlink("pair/alias", "real");
     struct stat st;
     ASSERT_EQ(stat(t_.path("big/data").c_str(), &st), 0);
     if (st.st_blocks * 512 != 53248) GTEST_SKIP() << "not a file system of 4 KiB blocks";
-    const std::string want = at_root(lines({"scanned {R}: 61440 bytes (60.0K) in 3 files, 3 dirs", kFilesHead,
-                                            "     52.0K  {R}/lnk", "      4.0K  {R}/f", "      4.0K  {R}/small/s"}),
-                                     R());
+    const std::string want =
+        at_root(lines({"scanned {R}: 81920 bytes (80.0K) in 4 files, 4 dirs", kFilesHead, "     52.0K  {R}/lnk",
+                       "     20.0K  {R}/pair/real", "      4.0K  {R}/f", "      4.0K  {R}/small/s"}),
+                R());
     for (const char* threads : kThreads) {
         SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
         ProcOutput p = run_hoardix({R(), "--exclude", "skip", "--disk-usage", "--files"}, threads_env(threads));
@@ -170,6 +176,21 @@ TEST_F(Listings, AnUnreadableDirectoryIsMarkedAndSoIsTheOneAboveIt) {
     }
     unsetenv("HOARDIX_THREADS");
     chmod(t_.path("small/locked").c_str(), 0755);
+}
+
+// Without -n a listing is the whole directory, not the table's ten rows.
+TEST(ListWhole, TwelveEntriesAllListed) {
+    TempTree t;
+    for (int k = 1; k <= 12; ++k) t.file("f" + std::string(k < 10 ? "0" : "") + std::to_string(k), k);
+    // k bytes of 78: 12 is 15.4%, 11 14.1%, ... 1 1.3%.
+    const char* const shares[] = {"1.3", "2.6", "3.8", "5.1", "6.4", "7.7", "9.0", "10.3", "11.5", "12.8", "14.1", "15.4"};
+    std::string want = "listed " + t.root() + ": 78 bytes (78B) in 12 files, 12 entries\n" + kHead + "\n";
+    for (int k = 12; k >= 1; --k) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%9dB %5s%%        1   f%02d\n", k, shares[k - 1], k);
+        want += line;
+    }
+    EXPECT_EQ(run_hoardix({t.root(), "--list"}, threads_env("3")).out, want);
 }
 
 TEST(ListOptions, RefusedCombinationsAndKeys) {
