@@ -15,6 +15,7 @@
 #include "scan/exclude_patterns.h"
 #include "scan/json_export.h"
 #include "scan/json_import.h"
+#include "scan/root_entries.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
@@ -259,7 +260,10 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr || o.list || o.files);
+        // The largest files need no more than what may be among them; an export needs all.
+        const size_t largest = o.files && !out ? static_cast<size_t>(std::max(o.top, 1)) : 0;
+        t = scan_for_report(o.path.c_str(), o.switches, out != nullptr || o.files, largest);
+        if (o.list && !out) keep_root_entries(t, o.switches);  // all a listing of the root needs
     }
     if (out && t.incomplete) {  // a scan that fell short is not saved either
         if (!to_stdout) {

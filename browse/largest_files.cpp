@@ -43,14 +43,28 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
             for (const EntryRecord& e : r.entries)
                 if (e.kind == EntryKind::file && e.via_link) linked.insert(e.id);
         });
+    // The candidates, pruned now and then to those as large as the n-th
+    // largest so far (its equals stay: their paths decide among them).
     std::vector<Candidate> found;
+    int64_t floor = min_size;
+    size_t prune_at = 2 * n + 64;
+    auto larger = [](const Candidate& a, const Candidate& b) { return a.bytes > b.bytes; };
+    auto prune = [&] {
+        std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n - 1), found.end(), larger);
+        floor = found[n - 1].bytes;
+        found.erase(std::remove_if(found.begin(), found.end(), [&](const Candidate& c) { return c.bytes < floor; }),
+                    found.end());
+        prune_at = std::max(prune_at, 2 * found.size());  // many equals: prune less often
+    };
     auto take = [&](uint32_t d, const DirRecords& r, bool links) {
         for (size_t k = 0; k < r.entries.size(); ++k) {
             const EntryRecord& e = r.entries[k];
             if (e.kind != EntryKind::file || (disk_usage && shared(e) != links)) continue;
             if (disk_usage && (links || linked.count(e.id)) && !met.insert(e.id).second) continue;
             const int64_t bytes = disk_usage ? e.dsize : e.asize;
-            if (bytes >= min_size) found.push_back(Candidate{bytes, d, static_cast<uint32_t>(k)});
+            if (bytes < floor) continue;
+            found.push_back(Candidate{bytes, d, static_cast<uint32_t>(k)});
+            if (found.size() >= prune_at) prune();
         }
     };
     each_directory(t, node, [&](uint32_t d, const DirRecords& r) {
@@ -67,7 +81,6 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
     };
     // Only the sizes decide until the last size taken: the paths are made
     // for the rows shown and the files of that one size.
-    auto larger = [](const Candidate& a, const Candidate& b) { return a.bytes > b.bytes; };
     if (found.size() > n) {
         std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n - 1), found.end(), larger);
         const int64_t last = found[n - 1].bytes;

@@ -2,6 +2,8 @@
 // the switches make of each entry once the platform has examined it.
 #include "scan/dir_reader.h"
 
+#include <algorithm>
+
 #include "base/saturating.h"
 
 namespace {
@@ -23,6 +25,27 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
     r.names += name;
     rec.name_len = static_cast<uint32_t>(r.names.size() - rec.name_at);
     r.entries.push_back(rec);
+}
+
+// Whether a file may be among the keep_largest largest: the others are not kept.
+bool among_largest(DirListing& out, const EntryStat& e) {
+    const ReadMode& m = *out.mode;
+    if (e.nlink > 1 || e.via_link || e.may_repeat) return true;  // where it counts is settled later
+    const int64_t size = m.switches.disk_usage ? e.dsize : e.asize;
+    std::vector<int64_t>& h = out.largest;
+    auto smaller_first = [](int64_t a, int64_t b) { return a > b; };
+    if (h.size() < m.keep_largest) {
+        h.push_back(size);
+        std::push_heap(h.begin(), h.end(), smaller_first);
+        return true;
+    }
+    if (size < h.front()) return false;
+    if (size > h.front()) {  // an equal stays beside it: paths decide among equals
+        std::pop_heap(h.begin(), h.end(), smaller_first);
+        h.back() = size;
+        std::push_heap(h.begin(), h.end(), smaller_first);
+    }
+    return true;
 }
 
 }  // namespace
@@ -49,7 +72,7 @@ bool listing_excludes(DirListing& out, const char* name) {
         out.entry_path += name;
         hit = excluded_path(p, out.entry_path.c_str());
     }
-    if (hit && out.mode->keep_entries) note(out, name, EntryKind::excluded_pattern, nullptr);
+    if (hit && out.mode->keep_entries && !out.mode->keep_largest) note(out, name, EntryKind::excluded_pattern, nullptr);
     return hit;
 }
 
@@ -57,7 +80,7 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
     const ReadMode& m = *out.mode;
     switch (e.kind) {
         case EntryKind::file:
-            if (m.keep_entries) note(out, name, EntryKind::file, &e);
+            if (m.keep_entries && (!m.keep_largest || among_largest(out, e))) note(out, name, EntryKind::file, &e);
             if (!m.switches.disk_usage) {
                 out.files += 1;
                 out.bytes = saturating_add(out.bytes, e.asize);
@@ -71,14 +94,14 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
             break;
         case EntryKind::dir:
             if (m.switches.one_file_system && e.id.dev != m.root_dev) {
-                if (m.keep_entries) note(out, name, EntryKind::excluded_otherfs, nullptr);
+                if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::excluded_otherfs, nullptr);
                 break;
             }
             out.subdirs.emplace_back(name);
-            if (m.keep_entries) note(out, name, EntryKind::dir, &e);
+            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::dir, &e);
             break;
         default:
-            if (m.keep_entries) note(out, name, EntryKind::other, &e);
+            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::other, &e);
             break;
     }
 }

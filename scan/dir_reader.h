@@ -32,6 +32,9 @@ struct DirListing {
     std::string path;  // the directory's path as the report writes it, when patterns need it
     std::string entry_path;  // scratch for path/name, kept so that no entry allocates
     DirRecords rec;
+    // Under ReadMode::keep_largest, the sizes of the largest files this
+    // reader has met, as a heap with the smallest first.
+    std::vector<int64_t> largest;
 };
 
 // What the platform found out about one entry, for a read under a ReadMode.

@@ -28,6 +28,7 @@ bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
     mode.excludes = compile_excludes(s.excludes);
     mode.root_dev = root_dev;
     mode.keep_entries = opt.keep_entries;
+    mode.keep_largest = opt.keep_largest;
     return true;
 }
 

@@ -45,6 +45,10 @@ struct ScanOptions {
     ScanSwitches switches;
     // Every entry with its sizes and identity, in ScanTree::records, for an export.
     bool keep_entries = false;
+    // With keep_entries, only the regular files that may be among this many
+    // largest (by what the count takes of them), and every file of several
+    // names: all a report of the largest files needs, in little memory.
+    size_t keep_largest = 0;
 };
 
 inline bool scan_cancelled(const ScanOptions& opt) {

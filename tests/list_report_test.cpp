@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/proc.h"
+#include "tests/support/reading_order.h"
 #include "tests/support/run_as.h"
 #include "tests/support/temp_tree.h"
 
@@ -176,6 +178,36 @@ TEST_F(Listings, AnUnreadableDirectoryIsMarkedAndSoIsTheOneAboveIt) {
     }
     unsetenv("HOARDIX_THREADS");
     chmod(t_.path("small/locked").c_str(), 0755);
+}
+
+// Files of one size on the edge of the N largest: the one first by path is
+// shown, wherever the file system lists it, however many readers there are.
+TEST(FilesOnTheEdge, EqualSizesGoByPathWhateverTheReadingOrder) {
+    TempTree t;
+    t.file("top", 900);
+    std::vector<std::string> ties;
+    for (int k = 0; k < 12; ++k) ties.push_back("t" + std::to_string(10 + k));
+    for (const std::string& n : ties) t.file(n, 200);
+    // Until the file system lists the first of them by name after another of them.
+    auto first_read = [&] {
+        for (const std::string& n : reading_order(t.root()))
+            if (n != "top") return n;
+        return std::string();
+    };
+    std::string first = *std::min_element(ties.begin(), ties.end());
+    for (char c = 's'; first_read() == first && c >= 'a'; --c) {
+        first = std::string(1, c) + "0";  // before every name so far
+        t.file(first, 200);
+    }
+    ASSERT_NE(first_read(), first);
+    const std::string want = "      900B  " + t.path("top") + "\n      200B  " + t.path(first) + "\n";
+    for (const char* threads : kThreads) {
+        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
+        ProcOutput p = run_hoardix({t.root(), "--files", "-n", "2"}, threads_env(threads));
+        const std::vector<std::string> l = split_lines(p.out);
+        ASSERT_EQ(l.size(), 4u) << p.out;
+        EXPECT_EQ(l[2] + "\n" + l[3] + "\n", want);
+    }
 }
 
 // Without -n a listing is the whole directory, not the table's ten rows.
