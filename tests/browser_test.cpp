@@ -276,6 +276,32 @@ TEST_F(Journey, ASwitchChangeScansTheDirectoryShownAgainAsANewPlace) {
     check(b.back(), {"@", kRootBySize, 3, 0, kRootStatus}, t_.root(), "back to the followed scan");
 }
 
+TEST_F(Journey, BackToAPlaceWhoseTreeWasLetGoScansItAgain) {
+    Browser b = browse(t_.root());
+    b.select(3);  // tiny
+    ScanSwitches s;
+    for (int k = 0; k < 3; ++k) {  // three more trees: the first is let go
+        s.no_follow = !s.no_follow;
+        b.change_switches(s);
+    }
+    EXPECT_EQ(scans_, 4);
+    b.back();
+    b.back();
+    EXPECT_EQ(scans_, 4);
+    // Its scan stopped: the place before stays, and says so.
+    stop_next_ = true;
+    BrowseView v = b.back();
+    EXPECT_EQ(scans_, 5);
+    EXPECT_EQ(v.status, "scan stopped: " + t_.root() + " shown as before");
+    EXPECT_TRUE(v.can_back);
+    // Not followed there: link is the last of the five.
+    EXPECT_EQ(v.lines(4, 1), (std::vector<std::string>{"        0B   0.0%        0 @ link"}));
+    check(b.back(), {"@", kRootBySize, 3, 0, kRootStatus}, t_.root(), "back to the first, scanned again");
+    EXPECT_EQ(scans_, 6);
+    EXPECT_EQ(scanned_.back(), t_.root());
+    EXPECT_FALSE(b.view().can_back);
+}
+
 // An ncdu export by hand: /r holds f (100), d/ (g 3000 with two names, h 250,
 // bad/ unreadable), again/ read elsewhere, ex excluded, other/ on another
 // file system, l a link. d is 3250 bytes, /r 3350.
