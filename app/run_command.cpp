@@ -10,12 +10,14 @@
 
 #include "app/console_check.h"
 #include "app/export_file.h"
+#include "app/list_report.h"
 #include "scan/dir_list.h"
 #include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
 #include "scan/json_export.h"
 #include "scan/json_import.h"
 #include "scan/read_failures.h"
+#include "scan/root_entries.h"
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
@@ -124,6 +126,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
         bool has_value = i + 1 < a.size();
         if (s == "--help" || s == "-h") {
             for (const char* l : kHelp) r.out.push_back(l);
+            r.out.insert(r.out.end(), kListHelp, kListHelp + kListHelpLines);
             return true;
         } else if (s == "--selftest") {
             r = selftest_result();
@@ -153,6 +156,8 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.export_to = a[++i];
         } else if (s == "--import" && has_value) {
             o.import_from = a[++i];
+        } else if (bool rejected = false; list_parse(a, i, o, r, rejected)) {
+            if (rejected) return true;
         } else if (!s.empty() && s[0] == '-') {
             r.err.push_back(fmt("unknown option: %s (see --help)", s.c_str()));
             r.rc = kExitUsage;
@@ -162,7 +167,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.path_given = true;
         }
     }
-    return false;
+    return list_conflict(o, r);
 }
 
 // The table as table() makes it from the sorted list, straight from the
@@ -253,7 +258,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     ScanTree t;
     if (!o.import_from.empty()) {
         ImportError e;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e)) {
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.list || o.files)) {
             r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
                                 e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
             r.rc = kExitInvalidImport;
@@ -262,7 +267,10 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        t = scan_for_report(o.path.c_str(), o.switches, exporting);
+        // The largest files need no more than what may be among them; an export needs all.
+        const size_t largest = o.files && !exporting ? static_cast<size_t>(std::max(o.top, 1)) : 0;
+        t = scan_for_report(o.path.c_str(), o.switches, exporting || o.files, largest);
+        if (o.list && !exporting) keep_root_entries(t, o.switches);  // all a listing of the root needs
     }
     // A root that cannot be scanned is a failure, not an empty report; nothing is exported.
     const std::string root_error = o.import_from.empty() ? scan_root_error(t, o.path) : std::string();
@@ -282,7 +290,10 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     Result unseen;
     // An import reports the root under the name it was saved with.
     const std::string top = o.import_from.empty() ? o.path : t.nodes[0].name;
-    run_report(to_stdout ? unseen : r, t, 0, top, o);
+    if (o.list || o.files)
+        list_report(to_stdout ? unseen : r, t, o, !o.import_from.empty());
+    else
+        run_report(to_stdout ? unseen : r, t, 0, top, o);
     if (to_stdout) {
         r.err.insert(r.err.end(), unseen.err.begin(), unseen.err.end());
         if (unseen.rc != kExitOk) r.rc = unseen.rc;

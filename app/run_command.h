@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/listing.h"
 #include "scan/result.h"
 #include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
@@ -23,6 +24,10 @@ struct RunOptions {
     std::vector<std::string> exclude_files;  // --exclude-from, read when the run starts
     std::string export_to;                   // "-": standard output, and no report
     std::string import_from;
+    // Instead of the table: the entries of the directory (--list), in the
+    // order asked for, or the largest files below it (--files).
+    bool list = false, files = false;
+    SortOrder sort;
     // The console keeps every directory of the report in the process-wide
     // list; the window wants only the rows, found without that list.
     bool fill_dir_list = true;

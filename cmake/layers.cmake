@@ -14,4 +14,5 @@ hoardix_layer(archive    archive    "base")
 # sources may use it.
 hoardix_layer_on_windows(archive "x11")
 hoardix_layer(scan       scan       "base")
-hoardix_layer(app        app        "scan;archive;widgets")
+hoardix_layer(browse     browse     "scan")
+hoardix_layer(app        app        "browse;archive;widgets")

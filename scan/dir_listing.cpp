@@ -3,6 +3,7 @@
 #include "scan/dir_reader.h"
 
 #include <cstring>
+#include <algorithm>
 
 #include "base/saturating.h"
 #include "scan/path_join.h"
@@ -18,6 +19,7 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
         rec.nlink = e->nlink;
         rec.asize = e->asize;
         rec.dsize = e->dsize;
+        rec.mtime = e->mtime;
         rec.id = e->id;
     }
     rec.kind = kind;
@@ -25,6 +27,27 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
     r.names += name;
     rec.name_len = static_cast<uint32_t>(r.names.size() - rec.name_at);
     r.entries.push_back(rec);
+}
+
+// Whether a file may be among the keep_largest largest: the others are not kept.
+bool among_largest(DirListing& out, const EntryStat& e) {
+    const ReadMode& m = *out.mode;
+    if (e.nlink > 1 || e.via_link || e.may_repeat) return true;  // where it counts is settled later
+    const int64_t size = m.switches.disk_usage ? e.dsize : e.asize;
+    std::vector<int64_t>& h = out.largest;
+    auto smaller_first = [](int64_t a, int64_t b) { return a > b; };
+    if (h.size() < m.keep_largest) {
+        h.push_back(size);
+        std::push_heap(h.begin(), h.end(), smaller_first);
+        return true;
+    }
+    if (size < h.front()) return false;
+    if (size > h.front()) {  // an equal stays beside it: paths decide among equals
+        std::pop_heap(h.begin(), h.end(), smaller_first);
+        h.back() = size;
+        std::push_heap(h.begin(), h.end(), smaller_first);
+    }
+    return true;
 }
 
 }  // namespace
@@ -40,7 +63,7 @@ void listing_reset(DirListing& out) {
     r.shared.clear();
     r.entries.clear();
     r.names.clear();
-    r.own_asize = r.own_dsize = 0;
+    r.own_asize = r.own_dsize = r.own_mtime = 0;
 }
 
 bool listing_excludes(DirListing& out, const char* name) {
@@ -54,7 +77,7 @@ bool listing_excludes(DirListing& out, const char* name) {
         hit = excluded_path(p, out.path.c_str());
         out.path.resize(dir_len);
     }
-    if (hit && out.mode->keep_entries) note(out, name, EntryKind::excluded_pattern, nullptr);
+    if (hit && out.mode->keep_entries && !out.mode->keep_largest) note(out, name, EntryKind::excluded_pattern, nullptr);
     return hit;
 }
 
@@ -62,7 +85,7 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
     const ReadMode& m = *out.mode;
     switch (e.kind) {
         case EntryKind::file:
-            if (m.keep_entries) note(out, name, EntryKind::file, &e);
+            if (m.keep_entries && (!m.keep_largest || among_largest(out, e))) note(out, name, EntryKind::file, &e);
             if (!m.switches.disk_usage) {
                 out.files += 1;
                 out.bytes = saturating_add(out.bytes, e.asize);
@@ -76,14 +99,14 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
             break;
         case EntryKind::dir:
             if (m.switches.one_file_system && e.id.dev != m.root_dev) {
-                if (m.keep_entries) note(out, name, EntryKind::excluded_otherfs, nullptr);
+                if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::excluded_otherfs, nullptr);
                 break;
             }
             out.subdirs.emplace_back(name);
-            if (m.keep_entries) note(out, name, EntryKind::dir, &e);
+            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::dir, &e);
             break;
         default:
-            if (m.keep_entries) note(out, name, EntryKind::other, &e);
+            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::other, &e);
             break;
     }
 }

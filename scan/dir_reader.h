@@ -35,6 +35,9 @@ struct DirListing {
     // could not be read (0: everything was); an entry that vanished or a
     // dangling link is no such reason.
     int error = 0;
+    // Under ReadMode::keep_largest, the sizes of the largest files this
+    // reader has met, as a heap with the smallest first.
+    std::vector<int64_t> largest;
 };
 
 // What the platform found out about one entry, for a read under a ReadMode.
@@ -46,6 +49,7 @@ struct EntryStat {
     bool may_repeat = false;
     uint32_t nlink = 1;
     int64_t asize = 0, dsize = 0;
+    int64_t mtime = 0;
     DirId id;
     // For a followed link to a file of one link, when found: the directory
     // holding the file's own name, and that name.
@@ -87,5 +91,5 @@ void dir_read(const DirHandle& d, DirListing& out);
 // of links leads everywhere. Known by the file system's type, not by its path.
 bool dir_holds_no_data(const DirHandle& d);
 
-// The directory's own length and space on disk, for the root's line of an export.
-bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize);
+// The directory's own length, space on disk and modification time, for the root's line of an export.
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize, int64_t& mtime);

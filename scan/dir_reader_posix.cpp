@@ -99,6 +99,7 @@ void classify_switched(int dirfd, const char* name, unsigned char type, DirListi
     e.nlink = static_cast<uint32_t>(st.st_nlink);
     e.asize = st.st_size;
     e.dsize = static_cast<int64_t>(st.st_blocks) * 512;
+    e.mtime = static_cast<int64_t>(st.st_mtime);
     e.id = DirId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     if (via_link && m.switches.disk_usage && e.kind == EntryKind::file && e.nlink == 1)
         e.target_known = find_link_target(dirfd, name, e.id, e);
@@ -224,11 +225,12 @@ void dir_read(const DirHandle& d, DirListing& out) {
 }
 #endif
 
-bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize) {
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize, int64_t& mtime) {
     struct stat st;
     if (fstat(d.fd, &st) != 0) return false;
     asize = st.st_size;
     dsize = static_cast<int64_t>(st.st_blocks) * 512;
+    mtime = static_cast<int64_t>(st.st_mtime);
     return true;
 }
 

@@ -83,6 +83,12 @@ void classify_link(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListing& o
         add_file(out, target.nFileSizeHigh, target.nFileSizeLow);
 }
 
+// A FILETIME (100 ns steps since 1601) as POSIX counts time.
+int64_t unix_seconds(const FILETIME& t) {
+    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    return (ticks - 116444736000000000LL) / 10000000;
+}
+
 // What the file system says about the entry itself, through any link: its
 // identity, its links, and the space it was given.
 bool examine(const std::wstring& path, EntryStat& e) {
@@ -100,6 +106,7 @@ bool examine(const std::wstring& path, EntryStat& e) {
     e.nlink = info.nNumberOfLinks ? info.nNumberOfLinks : 1;
     e.asize = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     e.dsize = sized ? standard.AllocationSize.QuadPart : e.asize;
+    e.mtime = unix_seconds(info.ftLastWriteTime);
     e.id = DirId{info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return true;
 }
@@ -128,6 +135,7 @@ void classify_switched(const DirHandle& d, const WIN32_FIND_DATAW& fd, DirListin
         e.kind = dir ? EntryKind::dir : (a & FILE_ATTRIBUTE_DEVICE) ? EntryKind::other : EntryKind::file;
         e.asize = static_cast<int64_t>((static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
         e.dsize = e.asize;
+        e.mtime = unix_seconds(fd.ftLastWriteTime);
     }
     listing_add(out, name.c_str(), e);
 }
@@ -219,10 +227,11 @@ void dir_read(const DirHandle& d, DirListing& out) {
 // Windows has no file systems made up by the kernel under a directory tree.
 bool dir_holds_no_data(const DirHandle&) { return false; }
 
-bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize) {
+bool dir_own_sizes(const DirHandle& d, int64_t& asize, int64_t& dsize, int64_t& mtime) {
     EntryStat e;
     if (!examine(d.path, e)) return false;
     asize = e.asize;
     dsize = e.dsize;
+    mtime = e.mtime;
     return true;
 }

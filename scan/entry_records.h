@@ -20,6 +20,7 @@ struct EntryRecord {
     uint32_t nlink = 1;
     int64_t asize = 0;  // the length
     int64_t dsize = 0;  // the space it takes on disk
+    int64_t mtime = 0;  // last modified, in seconds since 1970 (0: not known)
     DirId id;           // device and inode (volume and file index on Windows)
 };
 
@@ -47,7 +48,7 @@ struct DirRecords {
     std::vector<FileMeeting> singles;
     std::vector<EntryRecord> entries;  // an export's: every entry, in reading order
     std::string names;
-    int64_t own_asize = 0, own_dsize = 0;  // the directory itself, for the export's root
+    int64_t own_asize = 0, own_dsize = 0, own_mtime = 0;  // the directory itself, for the export's root
 };
 
 using RecordTable = std::unordered_map<DirId, DirRecords, DirIdHash>;

@@ -102,6 +102,7 @@ std::unordered_set<DirId, DirIdHash> linked_files(const ScanTree& t) {
 void sizes(Writer& w, const EntryRecord& e, uint64_t parent_dev) {
     w.num("asize", e.asize);
     w.num("dsize", e.dsize);
+    w.num("mtime", e.mtime);
     if (e.id.dev != parent_dev) w.unum("dev", e.id.dev);
 }
 
@@ -158,6 +159,7 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
     if (rr) {
         w.num("asize", rr->own_asize);
         w.num("dsize", rr->own_dsize);
+        w.num("mtime", rr->own_mtime);
     }
     w.unum("dev", root.id.dev);
     if (!root.opened || root.read_error) w.raw(",\"read_error\":true");

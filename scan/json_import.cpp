@@ -66,6 +66,8 @@ struct Info {
     bool has_dev = false, has_ino = false;
     bool hlnkc = false, read_error = false, notreg = false, excluded = false;
     bool elsewhere = false;  // hoardix's mark of a directory read at another meeting
+    bool otherfs = false;    // excluded for lying on another file system
+    int64_t mtime = 0;
 };
 
 // One directory of the file, before the nodes are laid out.
@@ -74,15 +76,18 @@ struct RawDir {
     uint32_t parent = 0;
     bool opened = true;
     bool read_error = false;  // the scan that saved it could not read it all
+    bool met = false;  // read at another of its meetings
     long files = 0;
     int64_t bytes = 0;
     std::vector<uint32_t> children;
     std::vector<FileMeeting> shared;
+    DirRecords rec;  // its entries, when they are kept
 };
 
 class Reader {
 public:
-    Reader(Input& in, bool disk_usage, ImportError& err) : in_(in), disk_usage_(disk_usage), err_(err) {}
+    Reader(Input& in, bool disk_usage, bool keep_entries, ImportError& err)
+        : in_(in), disk_usage_(disk_usage), keep_entries_(keep_entries), err_(err) {}
 
     bool read(ScanTree& t) {
         if (!document()) return false;
@@ -93,6 +98,7 @@ public:
 private:
     Input& in_;
     bool disk_usage_;
+    bool keep_entries_;
     ImportError& err_;
     std::vector<RawDir> dirs_;
     uint64_t sum_asize_ = 0, sum_dsize_ = 0;
@@ -235,6 +241,31 @@ private:
         return fail_here("a true or false is expected");
     }
 
+    // A time is of use when it is a whole number of seconds; any other
+    // number leaves it unknown, as a missing one does.
+    bool time_value(int64_t& v) {
+        v = 0;
+        int c = in_.peek();
+        if (c < '0' || c > '9') return skip_value();
+        uint64_t at = in_.offset();
+        uint64_t n = 0;
+        bool fits = true;
+        while ((c = in_.peek()) >= '0' && c <= '9') {
+            unsigned d = static_cast<unsigned>(c - '0');
+            if (n > (static_cast<uint64_t>(INT64_MAX) - d) / 10) fits = false;
+            if (fits) n = n * 10 + d;
+            in_.get();
+        }
+        if (c == '.' || c == 'e' || c == 'E') {
+            while ((c = in_.peek()) == '-' || c == '+' || c == '.' || c == 'e' || c == 'E' || (c >= '0' && c <= '9'))
+                in_.get();
+            return true;
+        }
+        if (!fits) return fail("a number is out of range", at);
+        v = static_cast<int64_t>(n);
+        return true;
+    }
+
     bool key() { return expect('"', "a key is expected") && string_body(nullptr, 0) && expect(':', "a ':' is expected"); }
 
     // Any value, read and dropped, its nesting bounded.
@@ -321,14 +352,18 @@ private:
                 ok = boolean(out.read_error);
             } else if (key == "entered_elsewhere") {
                 ok = boolean(out.elsewhere);
+            } else if (key == "mtime") {
+                ok = time_value(out.mtime);
             } else if (key == "notreg") {
                 ok = boolean(out.notreg);
             } else if (key == "excluded") {
                 // Any reason ("pattern", "otherfs", ...) leaves the entry out.
                 if (in_.peek() == '"') {
                     in_.get();
-                    ok = string_body(nullptr, 0);
+                    std::string why;
+                    ok = string_body(&why, kMaxName);
                     out.excluded = true;
+                    out.otherfs = why == "otherfs";
                 } else {
                     ok = boolean(out.excluded);
                 }
@@ -352,7 +387,28 @@ private:
         return true;
     }
 
+    // The entry in its directory's records, for a listing of the import.
+    void note(uint32_t dir, const Info& i, uint64_t dev, bool is_dir) {
+        if (!keep_entries_) return;
+        DirRecords& r = dirs_[dir].rec;
+        EntryRecord e;
+        e.kind = i.excluded ? (i.otherfs ? EntryKind::excluded_otherfs : EntryKind::excluded_pattern)
+                 : is_dir   ? EntryKind::dir  // a node, whatever else it says
+                 : i.notreg ? EntryKind::other
+                            : EntryKind::file;
+        e.nlink = i.nlink > 1 ? static_cast<uint32_t>(i.nlink) : i.hlnkc ? 2 : 1;
+        e.asize = static_cast<int64_t>(i.asize);
+        e.dsize = static_cast<int64_t>(i.dsize);
+        e.mtime = i.mtime;
+        e.id = DirId{i.has_dev ? i.dev : dev, i.ino};
+        e.name_at = static_cast<uint32_t>(r.names.size());
+        r.names += i.name;
+        e.name_len = static_cast<uint32_t>(i.name.size());
+        r.entries.push_back(e);
+    }
+
     bool add_file(uint32_t dir, const Info& i, uint64_t at, uint64_t dev) {
+        note(dir, i, dev, false);
         if (i.notreg || i.excluded) return true;
         // Every size is below 2^63, but together they may not be.
         if (i.asize > static_cast<uint64_t>(INT64_MAX) - sum_asize_ || i.dsize > static_cast<uint64_t>(INT64_MAX) - sum_dsize_)
@@ -388,6 +444,7 @@ private:
         if (!info(i) || !name_ok(i, at, root)) return false;
         uint64_t dev = i.has_dev ? i.dev : stack.empty() ? 0 : stack.back().dev;
         bool dropped = !stack.empty() && (stack.back().dir == UINT32_MAX || i.excluded);
+        if (!stack.empty() && stack.back().dir != UINT32_MAX) note(stack.back().dir, i, dev, true);
         if (dropped) {
             stack.push_back(Open{UINT32_MAX, dev, false});
             return true;
@@ -398,6 +455,7 @@ private:
         dirs_.back().name = std::move(i.name);
         dirs_.back().opened = !i.read_error && !i.elsewhere;
         dirs_.back().read_error = i.read_error && !i.elsewhere;
+        dirs_.back().met = i.elsewhere;
         if (!stack.empty()) {
             dirs_.back().parent = stack.back().dir;
             dirs_[stack.back().dir].children.push_back(id);
@@ -472,11 +530,17 @@ private:
             n.name = std::move(d.name);
             n.opened = d.opened;
             if (d.read_error) n.read_error = kReadErrorUnknown;
+            n.met = d.met && !d.opened;
             if (!d.opened) continue;  // nothing below it is counted
             n.id = DirId{UINT64_MAX, top.first};
             n.files = d.files;
             n.bytes = d.bytes;
             if (!d.shared.empty()) t.records[n.id].shared = std::move(d.shared);
+            if (keep_entries_) {
+                DirRecords& r = t.records[n.id];
+                r.entries = std::move(d.rec.entries);
+                r.names = std::move(d.rec.names);
+            }
             uint32_t first = static_cast<uint32_t>(t.nodes.size());
             n.first_child = first;
             n.nchildren = static_cast<uint32_t>(d.children.size());
@@ -491,12 +555,13 @@ private:
 
 }  // namespace
 
-bool import_scan_text(const char* data, size_t size, bool disk_usage, ScanTree& t, ImportError& err) {
+bool import_scan_text(const char* data, size_t size, bool disk_usage, ScanTree& t, ImportError& err,
+                      bool keep_entries) {
     Input in(data, size);
-    return Reader(in, disk_usage, err).read(t);
+    return Reader(in, disk_usage, keep_entries, err).read(t);
 }
 
-bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err) {
+bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err, bool keep_entries) {
     FILE* f = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
     if (!f) {
         err.reason = std::strerror(errno);
@@ -504,7 +569,7 @@ bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, Imp
         return false;
     }
     Input in(f);
-    bool ok = Reader(in, disk_usage, err).read(t);
+    bool ok = Reader(in, disk_usage, keep_entries, err).read(t);
     if (f != stdin) std::fclose(f);
     return ok;
 }

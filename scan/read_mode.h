@@ -2,6 +2,7 @@
 // more than the plain count (which needs none of this).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scan/exclude_patterns.h"
@@ -12,6 +13,7 @@ struct ReadMode {
     ExcludePatterns excludes;
     uint64_t root_dev = 0;
     bool keep_entries = false;  // for an export
+    size_t keep_largest = 0;    // with keep_entries: ScanOptions::keep_largest
 
     bool needs_paths() const { return !excludes.by_path.empty(); }
 };

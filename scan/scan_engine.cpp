@@ -28,12 +28,13 @@ bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
     mode.excludes = compile_excludes(s.excludes);
     mode.root_dev = root_dev;
     mode.keep_entries = opt.keep_entries;
+    mode.keep_largest = opt.keep_largest;
     return true;
 }
 
 RootSizes root_sizes(const ReadMode* mode, const DirHandle& root) {
     RootSizes s;
-    if (mode && mode->keep_entries) dir_own_sizes(root, s.asize, s.dsize);
+    if (mode && mode->keep_entries) dir_own_sizes(root, s.asize, s.dsize, s.mtime);
     return s;
 }
 
@@ -46,6 +47,7 @@ void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kep
     DirRecords& r = t.records[t.nodes[0].id];
     r.own_asize = root.asize;
     r.own_dsize = root.dsize;
+    r.own_mtime = root.mtime;
 }
 
 bool open_scan_root(const char* root, ScanTree& t, DirHandle& d, DirId& id) {

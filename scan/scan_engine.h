@@ -45,6 +45,10 @@ struct ScanOptions {
     ScanSwitches switches;
     // Every entry with its sizes and identity, in ScanTree::records, for an export.
     bool keep_entries = false;
+    // With keep_entries, only the regular files that may be among this many
+    // largest (by what the count takes of them), and every file of several
+    // names: all a report of the largest files needs, in little memory.
+    size_t keep_largest = 0;
 };
 
 inline bool scan_cancelled(const ScanOptions& opt) {
@@ -67,7 +71,7 @@ int scan_dir_budget(int wanted);
 // The readers' rules for these options; false when the plain count needs none.
 bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode);
 struct RootSizes {
-    int64_t asize = 0, dsize = 0;
+    int64_t asize = 0, dsize = 0, mtime = 0;
 };
 // The root directory's own sizes, when an export needs them (read before the walk closes it).
 RootSizes root_sizes(const ReadMode* mode, const DirHandle& root);

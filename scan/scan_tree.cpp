@@ -124,6 +124,8 @@ void scan_tree_graft(ScanTree& t, uint32_t at, ScanTree sub) {
         t.nodes[a].bytes += bytes;
         t.nodes[a].files += files;
     }
+    // The entries kept for the subtree's directories are the new scan's now.
+    for (auto& r : sub.records) t.records[r.first] = std::move(r.second);
     sub.nodes[0].name = std::move(t.nodes[at].name);
     sub.nodes[0].parent = t.nodes[at].parent;
     // Copied breadth first, every block of children after its parent as the

@@ -65,5 +65,6 @@ std::vector<uint32_t> scan_tree_path_ranks(const ScanTree& t, uint32_t top);
 
 // Puts sub, a totalled scan of the directory at node `at` of the totalled t,
 // in the place of that node's subtree; the totals above it follow. The node
-// keeps its name. Node indices of t change.
+// keeps its name; the entries sub kept replace those t kept of the same
+// directories. Node indices of t change.
 void scan_tree_graft(ScanTree& t, uint32_t at, ScanTree sub);

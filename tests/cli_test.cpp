@@ -85,7 +85,17 @@ const char* const kRunHelp =
     "  --export FILE          write the scan in ncdu/gdu JSON to FILE (- : standard output, no report)\n"
     "  --import FILE          report from such an export instead of scanning\n"
     "window:\n"
-    "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n";
+    "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n"
+    "listings:\n"
+    "  --list                 the entries of PATH, files too, largest first: SIZE, SHARE of PATH, FILES, mark, NAME\n"
+    "                         (\"/\" ends a directory's name; marks: < excluded, ! unreadable, . unreadable below,\n"
+    "                         > another file system, H several names, @ a link or not a file, e empty;\n"
+    "                         -n N: at most N, default all; --min-size hides smaller entries)\n"
+    "  --files                the N largest files under PATH (-n, default 10), one a line: SIZE, PATH as the table prints them\n"
+    "  --sort KEY             --list's order: size, count, mtime (largest, newest first) or name\n"
+    "  --reverse              --list's order the other way round (equal keys still by name)\n"
+    "  --import FILE --list [DIR]  DIR: a directory inside the import, named as its table names it or from its\n"
+    "                         root (\"a/b\" for ROOT/a/b); by default its root. --files likewise\n";
 
 // The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
 class BigSmallTree : public ::testing::TestWithParam<Case> {
@@ -107,7 +117,8 @@ TEST_P(BigSmallTree, Run) {
     const Case& c = GetParam();
     const std::string& root = tree_->root();
     ProcOutput p = run(c.args, root);
-    EXPECT_EQ(p.out, at_root(c.out, root));
+    // The help names the link mark "@" itself.
+    EXPECT_EQ(p.out, c.out == kRunHelp ? c.out : at_root(c.out, root));
     EXPECT_EQ(p.err, at_root(c.err, root));
     EXPECT_EQ(p.status, c.status);
 }

@@ -1,5 +1,6 @@
 // The Windows directory reader, alone and under the scan engine, on a real Win32.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
@@ -50,6 +51,27 @@ TEST(DirReaderWin32, TinyHandleBudgetReadsTheSameTree) {
     ASSERT_EQ(wide.nodes.size(), 1u + 12 * 3);
     for (const ScanNode& n : wide.nodes) EXPECT_TRUE(n.opened) << n.name;
     EXPECT_EQ(flatten(narrow), flatten(wide));
+}
+
+// A kept entry's time is its last write, counted as POSIX counts: seconds since 1970.
+TEST(DirReaderWin32, KeptEntriesCarryTheLastWriteTime) {
+    TempTree t;
+    t.file("old.bin", 10);
+    std::wstring path;
+    for (char c : t.path("old.bin")) path += static_cast<wchar_t>(c);
+    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // 1000000000 s after 1970 in 100 ns steps after 1601.
+    const uint64_t ticks = 1000000000ULL * 10000000ULL + 116444736000000000ULL;
+    FILETIME ft{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+    CloseHandle(h);
+    ScanOptions keep;
+    keep.keep_entries = true;
+    ScanTree s = scan_sequential(t.root().c_str(), keep);
+    const DirRecords& r = s.records.at(s.nodes[0].id);
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.entries[0].mtime, 1000000000);
 }
 
 TEST(DirReaderWin32, OnlyDirectoriesOpenAsTheRoot) {

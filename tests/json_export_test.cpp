@@ -36,7 +36,8 @@ struct stat stat_of(const std::string& p, bool follow = true) {
 std::string n(long long v) { return std::to_string(v); }
 
 std::string sizes(const struct stat& st) {
-    return ",\"asize\":" + n(st.st_size) + ",\"dsize\":" + n(static_cast<long long>(st.st_blocks) * 512);
+    return ",\"asize\":" + n(st.st_size) + ",\"dsize\":" + n(static_cast<long long>(st.st_blocks) * 512) +
+           ",\"mtime\":" + n(st.st_mtime);
 }
 
 bool have(const char* tool) {
@@ -70,7 +71,7 @@ protected:
                 out += "[{\"name\":\"d\"" + sizes(d) + "}";
                 for (const std::string& in : reading_order(t_.path("d"))) {
                     out += ",\n";
-                    out += in == "g" ? "{\"name\":\"g\"" + sizes(f) + linked : "{\"name\":\"p\",\"asize\":0,\"dsize\":0,\"notreg\":true}";
+                    out += in == "g" ? "{\"name\":\"g\"" + sizes(f) + linked : "{\"name\":\"p\"" + sizes(stat_of(t_.path("d/p"))) + ",\"notreg\":true}";
                 }
                 out += "]";
             }

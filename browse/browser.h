@@ -1,0 +1,87 @@
+// The browser a face owns: one directory of a scan tree shown at a time, its
+// entries sorted, one of them selected, and the way there kept for Back and
+// Forward. Every operation returns what the face draws; none draws or prints,
+// and a scan it needs goes through the scanner the face hands in.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/browse_history.h"
+#include "browse/listing.h"
+#include "scan/scan_switches.h"
+#include "scan/scan_tree.h"
+
+// What the face's scanner gives back for a path.
+struct BrowseScan {
+    ScanTree tree;        // totalled, with its entries kept (ScanOptions::keep_entries)
+    bool stopped = false; // stopped before the end: tree means nothing
+    std::string error;    // why the path could not be scanned, when it could not
+};
+using BrowseScanner = std::function<BrowseScan(const std::string& path, const ScanSwitches& switches)>;
+
+struct BrowseView {
+    std::shared_ptr<const Listing> listing;  // the directory shown, its entries in the sort's order
+    size_t selected = 0;                     // index of the selected entry (0 when there is none)
+    size_t top = 0;                          // index of the first entry in view
+    SortOrder sort;
+    std::string status;  // where we are, or why the last operation did nothing
+    bool can_back = false, can_forward = false;
+
+    // The lines of the entries from `from` on, at most count of them, as
+    // the console's listing writes them.
+    std::vector<std::string> lines(size_t from, size_t count) const;
+};
+
+class Browser {
+public:
+    // tree: the totalled scan of path under switches, or an import (which has
+    // no disk to scan again: refresh, a switch change and up above its root
+    // are refused).
+    Browser(std::shared_ptr<ScanTree> tree, const std::string& path, const ScanSwitches& switches,
+            BrowseScanner scanner, bool imported = false);
+
+    const BrowseView& view() const { return view_; }
+
+    // Shows the directory of entry, selecting its first entry; an entry that
+    // is not a directory read in the tree changes nothing but the status.
+    BrowseView open(size_t entry);
+    // The directory above, with the one we came from selected; above the
+    // tree's root, a scan of its parent.
+    BrowseView up();
+    BrowseView back();
+    BrowseView forward();
+    // Keeps the selected entry selected.
+    BrowseView sort(SortOrder order);
+    // Scans the directory shown again, in place in the tree (under disk usage
+    // the whole tree, since a file linked from both sides of its edge would
+    // count twice).
+    BrowseView refresh();
+    // A scan of the directory shown under other switches, as a new place.
+    BrowseView change_switches(const ScanSwitches& switches);
+    BrowseView select(size_t entry);
+    BrowseView scroll(size_t top);
+
+private:
+    // Lists the current place afresh; status replaces the where-we-are line when given.
+    void show(const std::string& status = std::string());
+    // Gives the current place a tree again when its own was let go; false when the scan did not give one.
+    bool ensure_tree(std::string& why);
+    // "PATH: SIZE, P% of PARENT" (at the root "PATH: SIZE in N files").
+    std::string where(const ScanTree& t) const;
+    BrowseView unchanged(const std::string& status);
+
+    BrowseHistory history_;
+    BrowseScanner scanner_;
+    bool imported_;
+    SortOrder sort_;
+    BrowseView view_;
+    std::weak_ptr<ScanTree> below_of_;  // the tree below_ was worked out for (reset when it changes)
+    std::vector<bool> below_;
+};
+
+// Lexically, the directory above path: "" when there is none.
+std::string parent_directory(std::string path);
