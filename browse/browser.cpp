@@ -30,6 +30,18 @@ size_t index_of(const Listing& l, const std::string& name, size_t fallback) {
     return l.entries.empty() ? 0 : std::min(fallback, l.entries.size() - 1);
 }
 
+// ASCII letters alone are folded: a name's other bytes may be any encoding.
+bool starts_with_folded(const std::string& name, const std::string& prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(prefix[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string parent_directory(std::string p) {
@@ -229,5 +241,36 @@ BrowseView Browser::scroll(size_t top) {
     const Listing& l = *view_.listing;
     view_.top = l.entries.empty() ? 0 : std::min(top, l.entries.size() - 1);
     history_.current()->top = view_.top;
+    return view_;
+}
+
+BrowseView Browser::move(long delta) {
+    const size_t n = view_.listing->entries.size();
+    if (n == 0) return view_;
+    const size_t at = view_.selected;
+    // Counted as unsigned distances so that a huge delta (Home, End) cannot overflow.
+    const size_t step = delta < 0 ? 0 - static_cast<size_t>(delta) : static_cast<size_t>(delta);
+    size_t to;
+    if (delta < 0)
+        to = step > at ? 0 : at - step;
+    else
+        to = step > n - 1 - at ? n - 1 : at + step;
+    return select(to);
+}
+
+BrowseView Browser::select_prefix(const std::string& prefix) {
+    const std::vector<ListEntry>& e = view_.listing->entries;
+    if (prefix.empty() || e.empty()) return view_;
+    for (size_t k = 0; k < e.size(); ++k) {
+        const size_t i = (view_.selected + k) % e.size();
+        if (starts_with_folded(e[i].name, prefix)) return select(i);
+    }
+    return view_;
+}
+
+BrowseView Browser::keep_in_view(size_t rows) {
+    if (rows == 0 || view_.listing->entries.empty()) return view_;
+    if (view_.selected < view_.top) return scroll(view_.selected);
+    if (view_.selected >= view_.top + rows) return scroll(view_.selected + 1 - rows);
     return view_;
 }

@@ -64,6 +64,16 @@ public:
     BrowseView change_switches(const ScanSwitches& switches);
     BrowseView select(size_t entry);
     BrowseView scroll(size_t top);
+    // Moves the selection by delta entries (negative: up), clamped to the
+    // listing: a step is 1, a page the rows in view, Home/End a large delta.
+    BrowseView move(long delta);
+    // Type-ahead: selects the first entry, from the selected one on and then
+    // from the top, whose name starts with prefix (bytes compared with ASCII
+    // letters case-folded); nothing changes when none does.
+    BrowseView select_prefix(const std::string& prefix);
+    // Scrolls as little as needed so that the selected entry is among the
+    // `rows` entries from the top of the view.
+    BrowseView keep_in_view(size_t rows);
 
 private:
     // Lists the current place afresh; status replaces the where-we-are line when given.

@@ -164,6 +164,53 @@ TEST_F(Journey, OpenUpBackAndForwardRestoreSelectionAndScroll) {
     EXPECT_EQ(scans_, 3);  // one for each start: the journeys themselves scan nothing
 }
 
+// R by size lists media/, link, docs/, tiny, empty/: the moves a face makes
+// of its keys (a step, a page, Home and End), type-ahead and the scroll that
+// follows the selection.
+TEST_F(Journey, MovesTypeAheadAndTheViewFollowingTheSelection) {
+    Browser b = browse(t_.root());
+    auto at = [](size_t selected, size_t top) { return Expect{"@", kRootBySize, selected, top, kRootStatus}; };
+    run_steps(b,
+              {
+                  {"down", [](Browser& x) { return x.move(1); }, at(1, 0)},
+                  {"a page up past the top", [](Browser& x) { return x.move(-5); }, at(0, 0)},
+                  {"End", [](Browser& x) { return x.move(LONG_MAX); }, at(4, 0)},
+                  {"two rows follow End", [](Browser& x) { return x.keep_in_view(2); }, at(4, 3)},
+                  {"a page down at the end", [](Browser& x) { return x.move(2); }, at(4, 3)},
+                  {"Home", [](Browser& x) { return x.move(LONG_MIN); }, at(0, 3)},
+                  {"the view follows Home", [](Browser& x) { return x.keep_in_view(2); }, at(0, 0)},
+                  {"down stays in view", [](Browser& x) { return x.move(1); }, at(1, 0)},
+                  {"no scroll needed", [](Browser& x) { return x.keep_in_view(2); }, at(1, 0)},
+                  {"type T", [](Browser& x) { return x.select_prefix("T"); }, at(3, 0)},
+                  {"type d: on from tiny, round past the end", [](Browser& x) { return x.select_prefix("d"); },
+                   at(2, 0)},
+                  {"type do: the selected entry still matches", [](Browser& x) { return x.select_prefix("do"); },
+                   at(2, 0)},
+                  {"type EM", [](Browser& x) { return x.select_prefix("EM"); }, at(4, 0)},
+                  {"no name starts so", [](Browser& x) { return x.select_prefix("zz"); }, at(4, 0)},
+                  {"a longer prefix than any name", [](Browser& x) { return x.select_prefix("emptyish"); }, at(4, 0)},
+              },
+              t_.root());
+}
+
+// Two names that share a prefix: type-ahead starts at the selected entry
+// itself (more letters keep it), then goes on, then round from the top.
+TEST_F(Journey, TypeAheadStartsAtTheSelectedEntryAndGoesRound) {
+    t_.file("fruit/apple", 300);
+    t_.file("fruit/apricot", 200);
+    t_.file("fruit/banana", 100);
+    t_.file("fruit/Cherry", 50);
+    Browser b = browse(t_.path("fruit"));  // by size: apple, apricot, banana, Cherry
+    EXPECT_EQ(b.select_prefix("ap").selected, 0u);
+    EXPECT_EQ(b.move(2).selected, 2u);
+    EXPECT_EQ(b.select_prefix("ap").selected, 0u) << "round from the top";
+    EXPECT_EQ(b.select(1).selected, 1u);
+    EXPECT_EQ(b.select_prefix("ap").selected, 1u) << "the selected entry matches";
+    EXPECT_EQ(b.select_prefix("APR").selected, 1u);
+    EXPECT_EQ(b.select_prefix("b").selected, 2u);
+    EXPECT_EQ(b.select_prefix("ch").selected, 3u) << "the name's capital folded too";
+}
+
 TEST_F(Journey, EverySortBothWaysKeepsTheSelectedEntry) {
     Browser b = browse(t_.root());
     b.select(3);  // tiny
