@@ -178,10 +178,10 @@ void navigation_figures(const char* mode, int runs, int first, double redraw) {
     std::vector<double> open, up, back, forward;
     double first_open = 0;
     for (int i = 0; i <= runs; ++i) {
-        double o = shown_in([&] { open_line(first); });
-        double u = shown_in(go_up);
-        double b = shown_in(go_back);
-        double f = shown_in(go_forward);
+        double o = shown_in([&] { open_line(gui_session(), first); });
+        double u = shown_in([] { go_up(gui_session()); });
+        double b = shown_in([] { go_back(gui_session()); });
+        double f = shown_in([] { go_forward(gui_session()); });
         if (i == 0) {  // warms the caches; the report opened is computed, later ones come back from memory
             first_open = o;
             continue;
@@ -239,7 +239,7 @@ void scan_figures(const std::string& tree, int runs, int devnull, int saved) {
         double c = 0, a = 0, w = 0;
         auto window_scan = [&] {
             Clock::time_point t0 = Clock::now();
-            run_gui_action();
+            run_gui_action(gui_session());
             a = seconds_since(t0);
             draw_all();
             XSync(g_display, False);
@@ -328,19 +328,19 @@ int main(int argc, char** argv) {
     const std::string nav = navigation_tree(tree);
     g_dir_entry->set_text(nav);
     dup2(devnull, 1);
-    run_gui_action();
-    print_echo();  // the report's echo goes with it
+    run_gui_action(gui_session());
+    print_echo(gui_session());  // the report's echo goes with it
     dup2(saved, 1);
     std::printf("navigation tree %s: %s\n", nav.c_str(), g_status_label->label.c_str());
-    std::printf("  (%s)\n", line_directory(3).c_str());
+    std::printf("  (%s)\n", line_directory(gui_session(), 3).c_str());
     double warm = per_call(frames, redraw);
     std::printf("warm redraw with the root's report: %.3f ms\n", warm * 1e3);
     navigation_figures("table:", runs, 3, warm);
     g_tree_check->checked = true;
     g_depth_entry->set_text("2");
     dup2(devnull, 1);
-    run_gui_action();
-    print_echo();  // the report's echo goes with it
+    run_gui_action(gui_session());
+    print_echo(gui_session());  // the report's echo goes with it
     dup2(saved, 1);
     warm = per_call(frames, redraw);
     std::printf("warm redraw with the root's tree report: %.3f ms\n", warm * 1e3);

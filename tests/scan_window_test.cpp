@@ -165,6 +165,8 @@ protected:
     }
     // Where line k of the report shows in the view: rows of 17 pixels below its padding.
     static int line_y(int k) { return 335 + 17 * k; }
+    // The middle of a listing's first row, under its header.
+    static const int kListRow0 = 347;
     void wheel(unsigned button) {
         fake_pointer_to(dpy, ox + 300, oy + 400);
         fake_button(dpy, button, true);
@@ -464,30 +466,36 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now(), status_big = settled(kStatus);
 
-    double_click(300, line_y(3));  // big/inner, under big's own row
+    double_click(300, line_y(3));  // big/inner, under big's own row: its listing
     EXPECT_TRUE(view_changes_from(view_big));
-    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the report is
-    const Pixels view_inner = view_now();
+    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the listing is
+    const Pixels list_inner = view_now();
     EXPECT_EQ(app->out(), echo);  // not echoed
 
     tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
-    click(640, 259);  // Up: back to big, from the tree
-    EXPECT_TRUE(view_is(view_big));
-    click(300, line_y(3));
-    key(XK_Return);  // on the line under the cursor
-    EXPECT_TRUE(view_is(view_inner));
+    click(640, 259);  // Up: big's listing, from the tree, inner selected
+    EXPECT_TRUE(view_changes_from(list_inner));
+    const Pixels list_big = view_now();
+    click(300, kListRow0);  // a.bin, the largest entry, then inner under it
+    key(XK_Down);
+    key(XK_Return);  // on the selected entry
+    EXPECT_TRUE(view_is(list_inner));
+    key_with(XK_Alt_L, XK_Left);  // Back: big again, inner still selected
+    EXPECT_TRUE(view_is(list_big));
     EXPECT_EQ(app->out(), echo);
 
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_inner));
     click(95, 259);  // Scan: Directory now names inner, scanned afresh
     echo += console_report({inner});
     ASSERT_TRUE(output_is(echo)) << app->out();
-    EXPECT_TRUE(view_changes_from(view_inner));
     const Pixels view_inner_now = view_now();
 
     // Up again: big from the tree with inner refreshed, as a scan of big shows it.
     click(300, line_y(4));
     key(XK_BackSpace);
     EXPECT_TRUE(view_changes_from(view_inner_now));
+    key_with(XK_Control_L, XK_l);  // the report of big
     const Pixels view_big_now = view_now();
     EXPECT_NE(view_big_now, view_big);
     click(95, 259);
@@ -507,31 +515,42 @@ TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTh
     const Pixels view_big = view_now();
     double_click(300, line_y(3));
     EXPECT_TRUE(view_changes_from(view_big));
-    const Pixels view_inner = view_now();
+    const Pixels list_inner = view_now();
 
-    key_with(XK_Alt_L, XK_Up);    // big, from the tree
-    EXPECT_TRUE(view_is(view_big));
-    const Pixels status_in_tree = settled(kStatus);
+    key_with(XK_Alt_L, XK_Up);  // big's listing, from the tree
+    EXPECT_TRUE(view_changes_from(list_inner));
+    const Pixels list_big = view_now(), status_in_tree = settled(kStatus);
     click(640, 259);  // above the root: the parent is scanned
-    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(view_changes_from(list_big));
     EXPECT_TRUE(changes_from(kStatus, status_in_tree));
-    const Pixels view_root = view_now();
+    const Pixels list_root = view_now();
     EXPECT_EQ(app->out(), echo);
+    // The listings back and forward: root, big, inner, then forward to big.
+    key_with(XK_Alt_L, XK_Left);
+    EXPECT_TRUE(view_is(list_big));
+    key_with(XK_Alt_L, XK_Left);
+    EXPECT_TRUE(view_is(list_inner));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_big));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_root));
+
+    key_with(XK_Control_L, XK_l);  // the root's report
+    EXPECT_TRUE(view_changes_from(list_root));
+    const Pixels view_root = view_now();
     click(95, 259);  // the Directory holds the parent: a scan of it shows the same
     echo += console_report({tree.root()});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_root));
 
-    // root (scan), root (up), big, inner, big (scan): back through them all.
-    const Pixels* back[] = {&view_root, &view_big, &view_inner, &view_big};
+    // The reports: root (scan), root (from the listing), big (scan).
+    const Pixels* back[] = {&view_root, &view_big};
     for (const Pixels* p : back) {
         key_with(XK_Alt_L, XK_Left);
         EXPECT_TRUE(view_is(*p));
     }
     key_with(XK_Alt_L, XK_Right);
-    EXPECT_TRUE(view_is(view_inner));
-    key_with(XK_Alt_L, XK_Right);
-    EXPECT_TRUE(view_is(view_big));
+    EXPECT_TRUE(view_is(view_root));
     EXPECT_EQ(app->out(), echo);
 }
 
@@ -545,8 +564,9 @@ TEST_F(ScanWindowE2E, UpFromARelativeNameScansTheWorkingDirectory) {
     echo += console_report({"big"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
-    click(640, 259);  // Up: above big's root
+    click(640, 259);  // Up: above big's root, a listing of "."
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // its report, as a scan of "." shows it
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the Directory holds "."
@@ -576,8 +596,9 @@ TEST_F(ScanWindowE2E, UnderDiskUsageAScanInsideTheTreeStartsATreeOfItsOwn) {
     echo += console_report({big, "--disk-usage"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
-    click(640, 259);  // Up
+    click(640, 259);  // Up: the root's listing
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // and its report
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the root, counted afresh
@@ -1294,8 +1315,9 @@ TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
 
-    click(640, 259);  // Up: above the new tree's root
+    click(640, 259);  // Up: above the new tree's root, its listing
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // and its report
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the root with the pattern, as Up showed it
