@@ -297,7 +297,7 @@ int64_t form_min_size() {
 
 void show_browsed(WindowSession& s, const BrowseView& v) {
     const bool refused = !s.scan_refusal.empty();
-    show_listing(s, v, form_min_size());
+    show_place(s, form_min_size());
     if (refused) say_refused(s, s.scan_refusal);
     s.scan_refusal.clear();
     s.scan_shown = true;

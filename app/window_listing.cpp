@@ -25,8 +25,20 @@ std::string unread_count_text(size_t n) {
     return n == 1 ? std::string("; 1 directory could not be read") : fmt("; %zu directories could not be read", n);
 }
 
+// The rows of listing l: built again only for another listing or Min size.
+void rows_for(WindowSession& s, const std::shared_ptr<const Listing>& l, int64_t min_size) {
+    if (l == s.rows_of && min_size == s.min_size) return;
+    s.rows_of = l;
+    s.min_size = min_size;
+    s.rows.clear();
+    s.rows.reserve(l->entries.size());
+    for (size_t i = 0; i < l->entries.size(); ++i)
+        if (l->entries[i].bytes >= min_size) s.rows.push_back(i);
+}
+
 // The selected row back among the rows in view, as the browser keeps it.
 void keep_selected_in_view(WindowSession& s) {
+    rows_for(s, s.browser->view().listing, s.min_size);
     const size_t rows = static_cast<size_t>(g_list->visible_rows());
     Browser& b = *s.browser;
     if (s.rows.size() == b.view().listing->entries.size()) {
@@ -56,14 +68,16 @@ void move_by(WindowSession& s, long delta) {
 
 }  // namespace
 
+void show_place(WindowSession& s, int64_t min_size) {
+    rows_for(s, s.browser->view().listing, min_size);
+    keep_selected_in_view(s);
+    show_listing(s, s.browser->view(), min_size);
+}
+
 void show_listing(WindowSession& s, const BrowseView& v, int64_t min_size) {
     const Listing& l = *v.listing;
     s.listing_shown = true;
-    s.min_size = min_size;
-    s.rows.clear();
-    s.rows.reserve(l.entries.size());
-    for (size_t i = 0; i < l.entries.size(); ++i)
-        if (l.entries[i].bytes >= min_size) s.rows.push_back(i);
+    rows_for(s, v.listing, min_size);
     if (g_view->focused) {
         g_view->focused = false;
         g_list->focused = true;
@@ -73,9 +87,7 @@ void show_listing(WindowSession& s, const BrowseView& v, int64_t min_size) {
     g_list->header = listing_header();
     g_list->count = s.rows.size();
     g_list->selected = row_of(s, v.selected);
-    g_list->top = std::min(row_of(s, v.top), g_list->selected);
-    if (g_list->selected >= g_list->top + static_cast<size_t>(g_list->visible_rows()))
-        g_list->top = g_list->selected + 1 - static_cast<size_t>(g_list->visible_rows());
+    g_list->top = row_of(s, v.top);
     std::string said = v.status;
     if (std::shared_ptr<ScanTree> t = s.browser->tree()) said += unread_count_text(count_unread_dirs(*t, l.node));
     g_status_label->label = sanitize_display(said);

@@ -11,6 +11,9 @@
 // Shows v in the list view, hiding the report view: its rows (the entries
 // of at least min_size bytes), the selection kept in view, the status line.
 void show_listing(WindowSession& s, const BrowseView& v, int64_t min_size);
+// Shows the browser's view with its selection brought into view: after a
+// move to another directory, where the selection may lie anywhere.
+void show_place(WindowSession& s, int64_t min_size);
 // Connects the list view's input to the browser of s.
 void connect_listing(WindowSession& s);
 // The report view back in the listing's place.

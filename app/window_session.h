@@ -32,5 +32,6 @@ struct WindowSession {
     std::string scan_refusal;    // why the browser's last scan could not scan its root
     // The listing's rows: the indices of its entries that Min size lets through.
     std::vector<size_t> rows;
-    int64_t min_size = 0;  // what rows were chosen by
+    std::shared_ptr<const Listing> rows_of;  // the listing rows were chosen from, by min_size
+    int64_t min_size = 0;
 };

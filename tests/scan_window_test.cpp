@@ -12,7 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -166,7 +168,7 @@ protected:
     // Where line k of the report shows in the view: rows of 17 pixels below its padding.
     static int line_y(int k) { return 335 + 17 * k; }
     // The middle of a listing's first row, under its header.
-    static const int kListRow0 = 347;
+    static const int kListRow0 = 355;
     void wheel(unsigned button) {
         fake_pointer_to(dpy, ox + 300, oy + 400);
         fake_button(dpy, button, true);
@@ -1349,3 +1351,131 @@ TEST_F(SlowScanE2E, AScanStartedByABoxAndStoppedPutsTheBoxBack) {
 }
 
 }  // namespace
+
+// A listing of one directory of 60 files and a subdirectory, driven as a
+// file list is, in a dark and a light theme. The names run the other way
+// from the sizes: f00 is the smallest, so sorted by name the largest is last.
+class ListingE2E : public ScanWindowE2E, public ::testing::WithParamInterface<const char*> {
+protected:
+    static const int kRows = 11;  // rows in view under the header at the form's size
+    static int row_y(int k) { return kListRow0 + 17 * k; }
+    // The strip of the scroll indicator, beside the rows.
+    const Box kStrip{722, 347, 740, 347 + 17 * kRows};
+
+    void SetUp() override {
+        ScanWindowE2E::SetUp();
+        for (int i = 0; i < 60; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "many/f%02d", i);
+            tree.file(name, static_cast<size_t>(1000 * (i + 1)));
+        }
+        tree.file("many/sub/inner.bin", 30500);  // between f29 and f30
+    }
+    // Which row in view carries the selection: its band shows right of the
+    // text and bars, where every other row shows the view's face.
+    int selected_row() {
+        const Pixels p = settled(Box{700, 347, 701, 347 + 17 * kRows});
+        // The face is shaded top to bottom: the band stands out from both its neighbours.
+        auto far = [&](int a, int b) {
+            if (b < 0 || b >= kRows) return true;
+            const uint32_t x = p[static_cast<size_t>(17 * a + 8)], y = p[static_cast<size_t>(17 * b + 8)];
+            int d = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                d = std::max(d, std::abs(static_cast<int>((x >> shift) & 255) - static_cast<int>((y >> shift) & 255)));
+            return d > 24;
+        };
+        int found = -1, count = 0;
+        for (int k = 0; k < kRows; ++k)
+            if (far(k, k - 1) && far(k, k + 1)) {
+                found = k;
+                ++count;
+            }
+        return count == 1 ? found : -1;
+    }
+    // Gives the list the keys by a click under its last row, which picks nothing.
+    void focus_list() { click(300, 546); }
+    void drag(int x, int y0, int y1) {
+        fake_pointer_to(dpy, ox + x, oy + y0);
+        fake_button(dpy, 1, true);
+        for (int step = 1; step < 10; ++step) fake_pointer_to(dpy, ox + x, oy + y0 + (y1 - y0) * step / 10);
+        fake_pointer_to(dpy, ox + x, oy + y1);
+        fake_button(dpy, 1, false);
+    }
+};
+
+TEST_P(ListingE2E, OpenSortPageEndDragUpAndTypeAheadMoveAsInAFileList) {
+    start({"--theme", GetParam()});
+    type(tree.path("many"));
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("many") != std::string::npos; })) << app->out();
+    const Pixels report = view_now();
+    key_with(XK_Control_L, XK_l);  // the listing of many, largest first
+    EXPECT_TRUE(view_changes_from(report));
+    EXPECT_EQ(selected_row(), 0);
+    const Pixels top = view_now();
+
+    focus_list();
+    key(XK_Page_Down);  // f48, a page further: the last row in view
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels paged = view_now();
+    focus_list();
+    key_with(XK_Control_L, XK_Home);
+    EXPECT_TRUE(view_is(top));
+    focus_list();
+    for (int i = 0; i < kRows; ++i) key(XK_Down);  // a page is the rows in view
+    EXPECT_TRUE(view_is(paged));
+    focus_list();
+    key(XK_Page_Up);  // back up a page, to the first row
+    EXPECT_EQ(selected_row(), 0);
+    key(XK_End);
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels strip_end = settled(kStrip), end = view_now();
+    focus_list();
+    key(XK_Home);
+    EXPECT_TRUE(view_is(top));
+
+    // The thumb dragged to the bottom shows the end, the selection left above it.
+    drag(735, 352, 552);
+    EXPECT_TRUE(stays(kStrip, strip_end));
+    EXPECT_EQ(selected_row(), -1);
+    drag(735, 520, 340);
+    EXPECT_TRUE(view_is(top));
+    click(735, 525);  // a click in the trough below the thumb: a page down
+    EXPECT_TRUE(view_changes_from(top));
+    EXPECT_EQ(selected_row(), -1);
+    click(735, 350);  // and above it: back up
+    EXPECT_TRUE(view_is(top));
+
+    // A click on NAME sorts by name (f00 first, f59 selected at the end);
+    // a second click reverses (sub, then f59: the view scrolls up just far
+    // enough to show it, at its top row); a click on SIZE sorts by size again.
+    click(250, 337);
+    EXPECT_TRUE(view_changes_from(top));
+    EXPECT_EQ(selected_row(), kRows - 1);
+    click(250, 337);
+    EXPECT_EQ(selected_row(), 0);
+    EXPECT_TRUE(view_changes_from(top));
+    click(60, 337);
+    EXPECT_TRUE(view_is(top));
+
+    // Type-ahead: the letters typed together make one prefix.
+    focus_list();
+    type("f00");
+    EXPECT_TRUE(view_is(end));
+
+    // It selects sub, the 31st entry; Return opens it; Up comes back to many
+    // with sub selected, where it was.
+    focus_list();
+    key(XK_Home);
+    type("su");
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels at_sub = view_now();
+    EXPECT_NE(at_sub, top);
+    click(300, row_y(kRows - 1));  // sub, selected already
+    key(XK_Return);
+    EXPECT_TRUE(view_changes_from(at_sub));
+    key_with(XK_Alt_L, XK_Up);
+    EXPECT_TRUE(view_is(at_sub));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ListingE2E, ::testing::Values("github-dark", "solarized-light"));

@@ -172,6 +172,7 @@ bool GtkListView::on_key(KeySym keysym, const char* text, unsigned state, Time t
         default: break;
     }
     if (delta != 0) {
+        prefix_.clear();  // a move ends what was typed: the next letter starts afresh
         if (on_move) on_move(delta);
         return true;
     }

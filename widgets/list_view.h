@@ -47,8 +47,8 @@ public:
     std::function<void(size_t row)> on_activate;  // a double click on a row, Return on the selected one
     std::function<void(size_t top)> on_scroll;    // the wheel, the indicator dragged, a click in its trough
     std::function<void(int column)> on_header;    // a click on a header column (its index in columns)
-    // Typed text: what was typed since the last pause, to select the next
-    // entry starting with it.
+    // Typed text: what was typed since the last pause or move, to select the
+    // next entry starting with it.
     std::function<void(const std::string& prefix)> on_type;
     std::function<void(int x, int y)> on_context;  // button 3, after the row under it is picked
 
