@@ -1352,6 +1352,35 @@ TEST_F(SlowScanE2E, AScanStartedByABoxAndStoppedPutsTheBoxBack) {
 
 }  // namespace
 
+// Top N, Min size, Depth and Tree show the report again from the tree in
+// memory: a directory made on disk afterwards shows only once Scan reads it.
+TEST_F(ScanWindowE2E, TopNAndTreeShowTheReportAgainFromMemoryWithoutScanning) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels ten = view_now();
+    tree.file("big/new/x.bin", 90000);
+    click(300, 66);  // Top N
+    type("1");
+    key(XK_Return);
+    EXPECT_TRUE(view_changes_from(ten));
+    const Pixels one = view_now();
+    EXPECT_EQ(app->out(), echo);  // neither scanned nor echoed
+    click(150, 179);  // the Tree box
+    EXPECT_TRUE(view_changes_from(one));
+    click(150, 179);
+    EXPECT_TRUE(view_is(one));
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: now new/ is read, the largest
+    echo += console_report({big, "-n", "1"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_changes_from(one));
+}
+
 // A listing of one directory of 60 files and a subdirectory, driven as a
 // file list is, in a dark and a light theme. The names run the other way
 // from the sizes: f00 is the smallest, so sorted by name the largest is last.
