@@ -50,8 +50,8 @@ void run_selftest_action(WindowSession& s);
 // The directory of a line of the view (empty when the line names none).
 std::string line_directory(const WindowSession& s, int line);
 
-// Shows the report of the directory of line `line` from the tree in memory,
-// without reading the disk; nothing when the line names no directory.
+// Shows the listing of the directory of line `line` from the tree in memory,
+// without reading the disk; refused when the line names no directory.
 void open_line(WindowSession& s, int line);
 // Opens entry of the listing shown.
 void open_entry(WindowSession& s, size_t entry);
@@ -60,10 +60,11 @@ void toggle_listing(WindowSession& s);
 // Top N, Min size, Depth or Tree changed: the report of the directory shown
 // again from the tree in memory, without scanning.
 void report_choices_changed(WindowSession& s);
-// The parent of the report shown: from the tree while inside the scanned
-// root, else scanned afresh.
+// The listing of the parent of the directory shown, the one we came from
+// selected: from the tree while inside the scanned root, else scanned afresh.
 void go_up(WindowSession& s);
-// Back and forward through the reports shown.
+// Back and forward through the listings shown, and before the first of them
+// (or while a report is shown) through the reports.
 void go_back(WindowSession& s);
 void go_forward(WindowSession& s);
 
