@@ -86,6 +86,7 @@ const char* const kRunHelp =
     "  --import FILE          report from such an export instead of scanning\n"
     "window:\n"
     "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n"
+    "  --tui [OPTIONS]        (first) browse the scan in this terminal (? lists its keys; --print-on-exit)\n"
     "listings:\n"
     "  --list                 the entries of PATH, files too, largest first: SIZE, SHARE of PATH, FILES, mark, NAME\n"
     "                         (\"/\" ends a directory's name; marks: < excluded, ! unreadable, . unreadable below,\n"
