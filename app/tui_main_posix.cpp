@@ -260,6 +260,7 @@ int tui_main(const std::vector<std::string>& args) {
         tree = std::make_shared<ScanTree>(std::move(s.tree));
     }
     Browser browser(tree, path, o.switches, std::ref(scanner), is_import);
+    browser.sort(o.sort);  // --sort and --reverse, as --list takes them
     const int ended = browse(term, browser, opts, is_import);
     term.close();
     if (ended < 0) return end_by_signal();
