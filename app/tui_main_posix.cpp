@@ -5,7 +5,6 @@
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 
 #include "app/run_command.h"
 #include "app/tui_keys.h"
+#include "app/tui_terminal.h"
 #include "app/tui_screen.h"
 #include "base/exit_status.h"
 #include "scan/disk_usage.h"
@@ -51,90 +50,13 @@ bool terminal_gone() {
     return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The terminal, from the first screen to its restoring.
-class Terminal {
-public:
-    bool open(FILE* out) {
-        screen_ = newterm(nullptr, out, stdin);
-        if (!screen_) return false;
-        cbreak();
-        noecho();
-        nonl();
-        keypad(stdscr, TRUE);
-        set_escdelay(25);
-        curs_set(0);
-        look_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-        if (has_colors() && !std::getenv("NO_COLOR")) {
-            start_color();
-            use_default_colors();
-            init_pair(1, COLOR_GREEN, -1);
-            init_pair(2, COLOR_BLACK, COLOR_CYAN);
-            colours_ = true;
-        }
-        return true;
-    }
-    void close() {
-        if (!screen_) return;
-        endwin();
-        delscreen(screen_);
-        screen_ = nullptr;
-    }
-    ~Terminal() { close(); }
-
-    int width() const { return getmaxx(stdscr); }
-    int height() const { return getmaxy(stdscr); }
-    const TuiLook& look() const { return look_; }
-
-    void draw(const std::vector<ScreenRow>& rows) {
-        erase();
-        std::wstring w;
-        for (size_t y = 0; y < rows.size(); ++y) {
-            move(static_cast<int>(y), 0);
-            for (const Cell& c : rows[y]) {
-                attrset(attr(c.style));
-                w.resize(c.text.size() + 1);
-                const size_t n = std::mbstowcs(&w[0], c.text.c_str(), w.size());
-                if (n != static_cast<size_t>(-1)) addnwstr(w.c_str(), static_cast<int>(n));
-            }
-        }
-        attrset(A_NORMAL);
-        refresh();
-    }
-
-    // The next key, waiting at most ms (-1: until one comes); false on none.
-    bool key(TuiKey& k, int ms) {
-        timeout(ms);
-        wint_t c = 0;
-        const int got = wget_wch(stdscr, &c);
-        if (got == ERR) return false;
-        k.function = got == KEY_CODE_YES;
-        k.code = static_cast<uint32_t>(c);
-        return true;
-    }
-
-private:
-    attr_t attr(CellStyle s) const {
-        switch (s) {
-            case CellStyle::title: return A_REVERSE;
-            case CellStyle::selected: return colours_ ? COLOR_PAIR(2) : A_REVERSE;
-            case CellStyle::bar: return colours_ ? COLOR_PAIR(1) | A_BOLD : A_BOLD;
-            case CellStyle::text: break;
-        }
-        return A_NORMAL;
-    }
-
-    SCREEN* screen_ = nullptr;
-    TuiLook look_;
-    bool colours_ = false;
-};
-
 // Why the program ends early: a stop signal, the terminal gone, or the user's stop.
 bool asked_to_end() { return g_stop_signal != 0 || terminal_gone(); }
 
 // Scans path with its progress on screen; q or Escape (or a stop signal) stops it.
 class ScreenScanner {
 public:
-    explicit ScreenScanner(Terminal& term) : term_(term) {}
+    explicit ScreenScanner(TuiTerminal& term) : term_(term) {}
 
     BrowseScan operator()(const std::string& path, const ScanSwitches& switches) {
         std::atomic<bool> cancel{false};
@@ -158,7 +80,7 @@ public:
     }
 
 private:
-    Terminal& term_;
+    TuiTerminal& term_;
 };
 
 struct TuiOptions {
@@ -177,7 +99,7 @@ int end_by_signal() {
     return 128 + s;
 }
 
-int browse(Terminal& term, Browser& browser, const TuiOptions& opts, bool imported) {
+int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported) {
     TuiSession session(browser, opts.run.switches, imported);
     session.look.utf8 = term.look().utf8;
     session.resized(tui_list_rows(term.height()));
@@ -238,8 +160,8 @@ int tui_main(const std::vector<std::string>& args) {
     }
     std::setlocale(LC_ALL, "");
     catch_stop_signals();
-    Terminal term;
-    if (!term.open(screen_out)) {
+    TuiTerminal term;
+    if (!term.open(screen_out, stdin)) {
         say("hoardix: error: --tui cannot use this terminal (TERM is unknown or unset)");
         return kExitUsage;
     }
