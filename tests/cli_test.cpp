@@ -378,4 +378,19 @@ TEST(Cli, ExampleReportWithSummaryLast) {
     }
 }
 
+// The terminal browser wants a terminal; on Windows the window is the face, and says so.
+TEST(Cli, TuiWithoutATerminalOrOnWindows) {
+#ifdef _WIN32
+    const std::string said = "--tui is not available on Windows; run hoardix.exe with no argument for the window\n";
+#else
+    const std::string said = "hoardix: error: --tui needs a terminal on standard input and output\n";
+#endif
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--tui"}, {"--tui", ".", "--disk-usage"}}) {
+        ProcOutput p = run_hoardix(args, console_env());
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, said);
+        EXPECT_EQ(p.status, 2);
+    }
+}
+
 }  // namespace

@@ -124,19 +124,20 @@ struct NameCase {
     const char* name;
     const char* shown;  // the name column's text
     size_t cells;       // how many cells it takes (a wide character is one cell of two columns)
+    size_t columns;     // how many columns of the terminal those take
 };
 
 TEST_F(TuiScreen, NamesAtTheirDisplayWidthEscapesAsTheConsoleReportWritesThem) {
     const NameCase cases[] = {
-        {"plain", "plain", 5},
-        {"caf\xc3\xa9", "caf\xc3\xa9", 4},                     // é, one column
-        {"e\xcc\x81x", "e\xcc\x81x", 2},                       // e and a combining acute: one cell
-        {"\xe6\x97\xa5x", "\xe6\x97\xa5x", 2},                 // 日 takes two columns in one cell
-        {"a\x1b[2Jb", "a\\x1b[2Jb", 9},                        // an escape byte, written out
-        {"tab\there", "tab\\there", 9},
-        {"bad\xff", "bad\\xff", 7},                            // not UTF-8
-        {"c1\xc2\x9b", "c1\\u009b", 8},                        // a C1 control in UTF-8
-        {"back\\slash", "back\\\\slash", 11},                  // so that no escape can be forged
+        {"plain", "plain", 5, 5},
+        {"caf\xc3\xa9", "caf\xc3\xa9", 4, 4},                   // é, one column
+        {"e\xcc\x81x", "e\xcc\x81x", 2, 2},                     // e and a combining acute: one cell
+        {"\xe6\x97\xa5x", "\xe6\x97\xa5x", 2, 3},               // 日 takes two columns in one cell
+        {"a\x1b[2Jb", "a\\x1b[2Jb", 9, 9},                      // an escape byte, written out
+        {"tab\there", "tab\\there", 9, 9},
+        {"bad\xff", "bad\\xff", 7, 7},                          // not UTF-8
+        {"c1\xc2\x9b", "c1\\u009b", 8, 8},                      // a C1 control in UTF-8
+        {"back\\slash", "back\\\\slash", 11, 11},                // so that no escape can be forged
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,10 +153,14 @@ TEST_F(TuiScreen, NamesAtTheirDisplayWidthEscapesAsTheConsoleReportWritesThem) {
         const ScreenRow& r = rows[2];
         // The fixed columns take 29 cells, the name follows, blanks fill the rest.
         std::string name;
-        size_t cells = 0;
-        for (size_t k = 29; k < r.size() && r[k].text != " "; ++k, ++cells) name += r[k].text;
+        size_t cells = 0, name_columns = 0;
+        for (size_t k = 29; k < r.size() && r[k].text != " "; ++k, ++cells) {
+            name += r[k].text;
+            name_columns += r[k].width;
+        }
         EXPECT_EQ(name, c.shown);
         EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(name_columns, c.columns);
         size_t columns = 0;
         for (const Cell& cell : r) columns += cell.width;
         EXPECT_EQ(columns, 60u);
