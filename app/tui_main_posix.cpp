@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/app_state.h"
 #include "app/run_command.h"
 #include "app/tui_keys.h"
 #include "app/tui_terminal.h"
@@ -161,7 +162,7 @@ int tui_main(const std::vector<std::string>& args) {
     std::setlocale(LC_ALL, "");
     catch_stop_signals();
     TuiTerminal term;
-    if (!term.open(screen_out, stdin)) {
+    if (!term.open(screen_out, stdin, g_theme)) {
         say("hoardix: error: --tui cannot use this terminal (TERM is unknown or unset)");
         return kExitUsage;
     }

@@ -7,12 +7,34 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 
-bool TuiTerminal::open(FILE* out, FILE* in) {
+#include "framework/ql_theme.h"
+
+namespace {
+
+// The nearest of xterm's 256 colours: the 6x6x6 cube or the grey ramp.
+short xterm_colour(QlRgb8 c) {
+    auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+    auto value = [](int l) { return l == 0 ? 0 : 55 + 40 * l; };
+    const int r = level(c.r), g = level(c.g), b = level(c.b);
+    const int cube = 16 + 36 * r + 6 * g + b;
+    auto distance = [&](int x, int y, int z) {
+        return (x - c.r) * (x - c.r) + (y - c.g) * (y - c.g) + (z - c.b) * (z - c.b);
+    };
+    const int grey_level = std::min(23, std::max(0, ((c.r + c.g + c.b) / 3 - 3) / 10));
+    const int grey = 8 + 10 * grey_level;
+    return static_cast<short>(distance(grey, grey, grey) < distance(value(r), value(g), value(b)) ? 232 + grey_level
+                                                                                                  : cube);
+}
+
+}  // namespace
+
+bool TuiTerminal::open(FILE* out, FILE* in, const QlTheme* theme) {
     screen_ = newterm(nullptr, out, in);
     if (!screen_) return false;
     cbreak();
@@ -26,9 +48,20 @@ bool TuiTerminal::open(FILE* out, FILE* in) {
     if (has_colors() && !std::getenv("NO_COLOR")) {
         start_color();
         use_default_colors();
-        init_pair(1, COLOR_GREEN, -1);
-        init_pair(2, COLOR_BLACK, COLOR_CYAN);
         colours_ = true;
+        themed_ = theme && COLORS >= 256;
+        if (themed_) {
+            // The window's palette: the selection and the bars in their own colours, distinct from the text.
+            const short bg = xterm_colour(theme->palette[kQlBackground]), text = xterm_colour(theme->palette[kQlText]);
+            init_pair(1, xterm_colour(theme->palette[kQlAccent]), bg);
+            init_pair(2, text, xterm_colour(theme->palette[kQlSelection]));
+            init_pair(3, text, bg);
+            init_pair(4, text, xterm_colour(theme->palette[kQlSurface]));
+            bkgdset(static_cast<chtype>(COLOR_PAIR(3)));
+        } else {
+            init_pair(1, COLOR_GREEN, -1);
+            init_pair(2, COLOR_BLACK, COLOR_CYAN);
+        }
     }
     return true;
 }
@@ -45,12 +78,12 @@ int TuiTerminal::height() const { return getmaxy(stdscr); }
 
 unsigned TuiTerminal::attr(CellStyle s) const {
     switch (s) {
-        case CellStyle::title: return A_REVERSE;
+        case CellStyle::title: return themed_ ? COLOR_PAIR(4) | A_BOLD : A_REVERSE;
         case CellStyle::selected: return colours_ ? COLOR_PAIR(2) : A_REVERSE;
         case CellStyle::bar: return colours_ ? COLOR_PAIR(1) | A_BOLD : A_BOLD;
         case CellStyle::text: break;
     }
-    return A_NORMAL;
+    return themed_ ? COLOR_PAIR(3) : A_NORMAL;
 }
 
 void TuiTerminal::draw(const std::vector<ScreenRow>& rows) {

@@ -10,6 +10,7 @@
 #include "app/tui_screen.h"
 
 struct screen;
+struct QlTheme;
 
 class TuiTerminal {
 public:
@@ -19,8 +20,10 @@ public:
     TuiTerminal& operator=(const TuiTerminal&) = delete;
 
     // The terminal named by TERM, drawn on through out, its keys read from in;
-    // false when TERM names none the terminal library knows.
-    bool open(FILE* out, FILE* in);
+    // false when TERM names none the terminal library knows. theme: the
+    // palette to draw in on a terminal of 256 colours or more (null: the
+    // terminal's own colours).
+    bool open(FILE* out, FILE* in, const QlTheme* theme = nullptr);
     // Leaves the alternate screen, shows the cursor and restores the modes.
     void close();
 
@@ -39,5 +42,5 @@ private:
 
     struct screen* screen_ = nullptr;
     TuiLook look_;
-    bool colours_ = false;
+    bool colours_ = false, themed_ = false;
 };

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ protected:
     // The program in a pane, the terminal's modes saved before and after, its status shown when it ends.
     std::unique_ptr<TmuxPane> start(const std::string& args, int w = 80, int h = 24, const std::string& env = "") {
         // The shell stays, so that the terminal can be read after the program has ended.
-        std::string cmd = "stty -g > " + io_.path("before") + "; env " + env + " " + HOARDIX_BIN + " --tui " +
+        std::string cmd = "stty -g > " + io_.path("before") + "; env " + env + " " + HOARDIX_BIN + " " + common_ + " --tui " +
                                 args + "; echo rc=$?; stty -g > " + io_.path("after") + "; exec sleep 1000";
         // A trap of its own, which the program does not inherit: the shell outlives Ctrl+C.
         cmd = "trap true INT; " + cmd;
@@ -153,6 +154,7 @@ protected:
     }
 
     TempTree t_, io_;  // the tree; the files the test's shell writes
+    std::string common_;  // the common options, before --tui
     std::string root_, parent_;
 };
 
@@ -457,6 +459,51 @@ TEST_F(Tui, NotATerminal) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "hoardix: error: --tui needs a terminal on standard input and output\n");
     }
+}
+
+// The background colour (48;5;N) or foreground (38;5;N) in force at byte at of a styled row.
+std::string colour_at(const std::string& row, size_t at, const char* which) {
+    const size_t k = row.rfind(which, at);
+    return k == std::string::npos ? std::string() : row.substr(k, row.find('m', k) - k);
+}
+
+// A theme's palette on a terminal of 256 colours: the selection and the bars
+// each in a colour of their own, apart from the text's; with NO_COLOR, no colour at all.
+TEST_F(Tui, ThemesAndNoColor) {
+    common_ = "--theme dracula";
+    auto p = start(root_, 80, 24, "TERM=xterm-256color");
+    shows(*p, root_screen_80());
+    const std::vector<std::string> styled = p->styled_screen();
+    ASSERT_GE(styled.size(), 4u);
+    // Row 2 (media) is selected, row 3 (link) is not; link's one bar cell is its "[#".
+    const std::string& selected = styled[2];
+    const std::string& plain = styled[3];
+    ASSERT_NE(plain.find("@ link"), std::string::npos);
+    const std::string sel_bg = colour_at(selected, selected.find("46.9K"), "48;5;");
+    const std::string text_bg = colour_at(plain, plain.find("7.8K"), "48;5;");
+    const std::string text_fg = colour_at(plain, plain.find("7.8K"), "38;5;");
+    const size_t hash = plain.find('#');
+    ASSERT_NE(hash, std::string::npos) << plain;
+    const std::string bar_fg = colour_at(plain, hash, "38;5;");
+    EXPECT_FALSE(sel_bg.empty()) << selected;
+    EXPECT_FALSE(text_bg.empty()) << plain;
+    EXPECT_NE(sel_bg, text_bg);
+    EXPECT_NE(bar_fg, text_fg);
+    p->keys({"q"});
+    expect_restored(*p, "0");
+
+    common_.clear();
+    auto mono = start(root_, 80, 24, "TERM=xterm-256color NO_COLOR=1");
+    shows(*mono, root_screen_80());
+    for (const std::string& row : mono->styled_screen()) {
+        EXPECT_EQ(row.find("38;5;"), std::string::npos) << row;
+        EXPECT_EQ(row.find("48;5;"), std::string::npos) << row;
+        EXPECT_FALSE(std::regex_search(row, std::regex("\x1b\\[[34][0-7]m"))) << row;  // nor one of the eight
+    }
+    // The selection is still seen: in reverse video.
+    EXPECT_NE(mono->styled_screen()[2].find("\x1b[7m"), std::string::npos) << mono->styled_screen()[2];
+    mono->keys({"q"});
+    expect_restored(*mono, "0");
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ public:
 
     // The pane's text, a line a row, trailing blanks left off (as capture-pane gives it).
     std::vector<std::string> screen() const;
+    // The same with the escape sequences of its colours and attributes (capture-pane -e).
+    std::vector<std::string> styled_screen() const;
     // Waits until done(screen()) holds: true, or false after 30 seconds (the
     // screen then last read in *last). The waiting is only a bound, never the check.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& done,

@@ -49,6 +49,10 @@ std::string TmuxPane::tmux(const std::vector<std::string>& args) const {
 
 std::vector<std::string> TmuxPane::screen() const { return split_lines(tmux({"capture-pane", "-p", "-t", "0"})); }
 
+std::vector<std::string> TmuxPane::styled_screen() const {
+    return split_lines(tmux({"capture-pane", "-e", "-p", "-t", "0"}));
+}
+
 bool TmuxPane::wait_for(const std::function<bool(const std::vector<std::string>&)>& done,
                         std::vector<std::string>* last) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
