@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -467,6 +466,15 @@ std::string colour_at(const std::string& row, size_t at, const char* which) {
     return k == std::string::npos ? std::string() : row.substr(k, row.find('m', k) - k);
 }
 
+// Whether row sets one of the eight colours, foreground or background ("\x1b[31m", "\x1b[44m").
+bool eight_colour(const std::string& row) {
+    for (size_t k = row.find("\x1b["); k != std::string::npos; k = row.find("\x1b[", k + 1))
+        if (k + 4 < row.size() && (row[k + 2] == '3' || row[k + 2] == '4') && row[k + 3] >= '0' && row[k + 3] <= '7' &&
+            row[k + 4] == 'm')
+            return true;
+    return false;
+}
+
 // A theme's palette on a terminal of 256 colours: the selection and the bars
 // each in a colour of their own, apart from the text's; with NO_COLOR, no colour at all.
 TEST_F(Tui, ThemesAndNoColor) {
@@ -498,7 +506,7 @@ TEST_F(Tui, ThemesAndNoColor) {
     for (const std::string& row : mono->styled_screen()) {
         EXPECT_EQ(row.find("38;5;"), std::string::npos) << row;
         EXPECT_EQ(row.find("48;5;"), std::string::npos) << row;
-        EXPECT_FALSE(std::regex_search(row, std::regex("\x1b\\[[34][0-7]m"))) << row;  // nor one of the eight
+        EXPECT_FALSE(eight_colour(row)) << row;  // nor one of the eight
     }
     // The selection is still seen: in reverse video.
     EXPECT_NE(mono->styled_screen()[2].find("\x1b[7m"), std::string::npos) << mono->styled_screen()[2];
