@@ -1,6 +1,7 @@
 // hoardix: which directories under a path hold the most bytes.
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +23,23 @@
 #include "framework/ql_options.h"
 
 // A report that could not be written is a failure, and says so.
+static int write_failed(int err) {
+    std::fprintf(stderr, "hoardix: error: cannot write the report: %s\n", std::strerror(err));
+    return kExitCannot;
+}
+
 static int printed(const Result& r) {
     int err = print_result(r);
-    if (!err) return r.rc;
-    std::fprintf(stderr, "hoardix: error: cannot write the report: %s\n", std::strerror(err));
+    return err ? write_failed(err) : r.rc;
+}
+
+// What the options parser printed itself (help, version, the theme list)
+// is checked as a report is: a failed write is no success.
+static int parser_output_written() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+    std::fprintf(stderr, "hoardix: error: cannot write to standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
     return kExitCannot;
 }
 
@@ -63,7 +77,7 @@ int main(int argc, char** argv) {
                                   "-x --one-file-system --exclude --exclude-from --export --import --list --files --sort --reverse --window --tui --print-on-exit "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
-    if (parsed == kQlParseDone) return kExitOk;
+    if (parsed == kQlParseDone) return parser_output_written();
     if (parsed == kQlParseUsage) return kExitUsage;
     g_theme = g_opts.theme;
 
@@ -79,9 +93,9 @@ int main(int argc, char** argv) {
             Result r = mock_result();
             std::string last = r.out.back();
             r.out.pop_back();
-            print_result(r);
-            print_lines({last}, stdout);
-            return r.rc;
+            int err = print_result(r);
+            if (!err) err = print_lines({last}, stdout);
+            return err ? write_failed(err) : r.rc;
         }
         if (std::strcmp(cmd, "selftest") == 0) return printed(selftest_result());
         if (std::strcmp(cmd, "run") == 0) return report_run(std::vector<std::string>(ql_rest.begin() + 3, ql_rest.end()));

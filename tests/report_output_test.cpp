@@ -43,6 +43,31 @@ TEST(ReportOutput, AReportThatCannotBeWrittenSaysSoAndFails) {
     }
 }
 
+// What the options parser prints itself, and the example report, fail the
+// same way: nothing written is no success.
+TEST(ReportOutput, HelpVersionAndTheExampleThatCannotBeWrittenFail) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--help"}, "hoardix: error: cannot write to standard output: "},
+        {{"--version"}, "hoardix: error: cannot write to standard output: "},
+        {{"--theme"}, "hoardix: error: cannot write to standard output: "},
+        {{"--logic", "run", "--help"}, "hoardix: error: cannot write the report: "},
+        {{"--logic", "mock"}, "hoardix: error: cannot write the report: "},
+    };
+    for (const char* how : {">/dev/full", ">&-"}) {
+        const std::string reason = std::string(how) == ">&-" ? "Bad file descriptor" : "No space left on device";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(how) + " " + c.args[0]);
+            ProcOutput p = run_redirected(how, c.args);
+            EXPECT_EQ(p.status, 2);
+            EXPECT_EQ(p.err, c.message + reason + "\n");
+        }
+    }
+}
+
 // A closed standard output is not handed to the first file opened: the
 // export goes to its file, not the report with it.
 TEST(ReportOutput, AClosedStandardOutputIsNotTakenByTheExport) {
