@@ -15,6 +15,7 @@
 #include "app/run_command.h"
 #include "app/scan_window.h"
 #include "app/selftest.h"
+#include "app/tui_main.h"
 #include "app/window_launch.h"
 #include "archive/kelvo_commands.h"
 #include "base/exit_status.h"
@@ -69,11 +70,11 @@ int main(int argc, char** argv) {
         "--disk-usage", "--disk-usage=", "--no-follow", "--no-follow=", "--one-file-system", "--one-file-system=",
         "--exclude", "--exclude=", "--exclude-from", "--exclude-from=", "--export", "--export=",
         "--import", "--import=", "--list", "--list=", "--files", "--files=", "--sort", "--sort=",
-        "--reverse", "--reverse=", "--window"};
+        "--reverse", "--reverse=", "--window", "--tui", "--print-on-exit"};
     static const std::vector<std::string> value_names = {"root_fs_free_bytes", "root_fs_used_bytes"};
     int parsed = ql_options_parse(argc, argv, "hoardix", "1.0.0",
                                   "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
-                                  "-x --one-file-system --exclude --exclude-from --export --import --list --files --sort --reverse --window "
+                                  "-x --one-file-system --exclude --exclude-from --export --import --list --files --sort --reverse --window --tui --print-on-exit "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
     if (parsed == kQlParseDone) return parser_output_written();
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
         std::fputs("hoardix: unknown logic command\n", stderr);
         return kExitUsage;
     }
+    // The terminal browser, its scan set from the options after it.
+    if (count > 1 && std::strcmp(ql_rest[1], "--tui") == 0)
+        return tui_main(std::vector<std::string>(ql_rest.begin() + 2, ql_rest.end()));
     // The window asked for by name, its form preset with the options after it.
     if (count > 1 && std::strcmp(ql_rest[1], "--window") == 0) {
         RunOptions preset;

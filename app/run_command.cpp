@@ -53,6 +53,7 @@ const char* const kHelp[] = {
     "  --import FILE          report from such an export instead of scanning",
     "window:",
     "  --window [OPTIONS]     (first) open the window, its form set from the options after it",
+    "  --tui [OPTIONS]        (first) browse the scan in this terminal (? lists its keys; --print-on-exit)",
 };
 
 // A table's summary and column heads (lines that name no directory).

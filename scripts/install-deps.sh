@@ -3,7 +3,7 @@
 # "--build-only" installs just what building and running the program takes.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ make pkg-config libx11-dev zlib1g-dev)
+build_pkgs=(cmake ninja-build g++ make pkg-config libx11-dev zlib1g-dev libncurses-dev)
 test_pkgs=(
   googletest libgtest-dev
   xvfb xfonts-base xdotool x11-utils libxtst-dev xclip xsel
@@ -11,6 +11,7 @@ test_pkgs=(
   clang libclang-rt-dev  # the fuzzer runtime of the default clang, whatever its version
   tar gzip zip unzip
   gdu ncdu time
+  tmux  # the terminal browser driven and read back
   groff-base man-db  # the manual page rendered and read back
   python3
 )

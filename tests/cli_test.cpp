@@ -86,6 +86,7 @@ const char* const kRunHelp =
     "  --import FILE          report from such an export instead of scanning\n"
     "window:\n"
     "  --window [OPTIONS]     (first) open the window, its form set from the options after it\n"
+    "  --tui [OPTIONS]        (first) browse the scan in this terminal (? lists its keys; --print-on-exit)\n"
     "listings:\n"
     "  --list                 the entries of PATH, files too, largest first: SIZE, SHARE of PATH, FILES, mark, NAME\n"
     "                         (\"/\" ends a directory's name; marks: < excluded, ! unreadable, . unreadable below,\n"
@@ -374,6 +375,21 @@ TEST(Cli, ExampleReportWithSummaryLast) {
         EXPECT_EQ(p.out, report) << args.back();
         EXPECT_EQ(p.err, "");
         EXPECT_EQ(p.status, 0);
+    }
+}
+
+// The terminal browser wants a terminal; on Windows the window is the face, and says so.
+TEST(Cli, TuiWithoutATerminalOrOnWindows) {
+#ifdef _WIN32
+    const std::string said = "--tui is not available on Windows; run hoardix.exe with no argument for the window\n";
+#else
+    const std::string said = "hoardix: error: --tui needs a terminal on standard input and output\n";
+#endif
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--tui"}, {"--tui", ".", "--disk-usage"}}) {
+        ProcOutput p = run_hoardix(args, console_env());
+        EXPECT_EQ(p.out, "");
+        EXPECT_EQ(p.err, said);
+        EXPECT_EQ(p.status, 2);
     }
 }
 

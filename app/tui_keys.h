@@ -1,0 +1,56 @@
+// The terminal browser's keys: what each does to the browser the face owns,
+// and the little state of its own the face keeps between keys (the share
+// column, the name being typed, a question waiting for its answer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/tui_screen.h"
+#include "browse/browser.h"
+#include "scan/scan_switches.h"
+
+// A key as the terminal library decodes it: a function key (a KEY_* code) or a character.
+struct TuiKey {
+    bool function = false;
+    uint32_t code = 0;
+};
+
+enum class TuiAction : uint8_t {
+    none, step_up, step_down, page_up, page_down, first, last, open, up,
+    sort_size, sort_name, sort_count, sort_mtime, share, sizes, refresh, find, help, quit,
+};
+
+TuiAction tui_action(const TuiKey& k);
+
+class TuiSession {
+public:
+    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported);
+
+    // Acts on the key with rows entries in view; false when it ends the program.
+    bool key(const TuiKey& k, size_t rows);
+    // After a resize: the selection kept among the rows now in view.
+    void resized(size_t rows);
+
+    const BrowseView& view() const { return browser_.view(); }
+    const ScanSwitches& switches() const { return switches_; }
+    // What the bottom line says instead of the totals: a message, a question, the name being typed.
+    const std::string& bottom() const { return bottom_; }
+    bool help() const { return mode_ == Mode::help; }
+    TuiLook look;
+
+private:
+    enum class Mode : uint8_t { browse, help, find, ask_parent };
+
+    void act(TuiAction a, size_t rows);
+    // Shows what the browser said when an operation left the directory as it was.
+    void after(const BrowseView& before, size_t rows);
+    void find_key(const TuiKey& k, size_t rows);
+
+    Browser& browser_;
+    ScanSwitches switches_;
+    bool imported_;
+    Mode mode_ = Mode::browse;
+    std::string prefix_, bottom_;
+};

@@ -1,0 +1,54 @@
+// The terminal browser's screen as rows of cells, worked out from what the
+// browser shows and the terminal's size alone: no terminal is needed, so every
+// size and every name can be checked as text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browse/browser.h"
+#include "scan/scan_progress.h"
+#include "scan/scan_switches.h"
+
+// What the share column shows; g cycles through them in this order.
+enum class ShareShown : uint8_t { both, bar, percent };
+
+enum class CellStyle : uint8_t { text, title, selected, bar };
+
+// One character on screen: its UTF-8 (with any combining marks after it) and
+// the columns it takes, 1 or 2.
+struct Cell {
+    std::string text;
+    uint8_t width = 1;
+    CellStyle style = CellStyle::text;
+};
+using ScreenRow = std::vector<Cell>;  // its cells' widths add up to the screen's width
+
+struct TuiLook {
+    ShareShown share = ShareShown::both;
+    // The terminal takes UTF-8: characters drawn as they are (else every byte
+    // past ASCII is shown escaped, as nothing else could be drawn).
+    bool utf8 = true;
+};
+
+// The rows of the entries in view on a screen height rows high.
+size_t tui_list_rows(int height);
+
+// The listing: a top line (hoardix, the directory, its total), the column
+// heads, the entries from v.top on, and a bottom line: bottom when given (a
+// message, a question, the name being typed), else the total, the entry
+// count, the sort and the switches.
+std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
+                                  const std::string& bottom, int width, int height);
+
+// While a scan runs: how far it has got under path.
+std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanProgress& p, const TuiLook& look,
+                                           int width, int height);
+
+// Every key, one a line.
+std::vector<ScreenRow> tui_help_screen(const TuiLook& look, int width, int height);
+
+// The row as the terminal shows it, in UTF-8 (a wide character once).
+std::string row_text(const ScreenRow& row);
