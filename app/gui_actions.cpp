@@ -16,6 +16,7 @@
 #include "app/scan_window.h"
 #include "app/selftest.h"
 #include "app/window_clipboard.h"
+#include "app/window_listing.h"
 #include "app/window_opener.h"
 #include "archive/child_process.h"
 #include "app/window_widgets.h"
@@ -29,20 +30,8 @@ namespace {
 
 const size_t kSummaryMax = 110;
 
-ReportHistory g_history;
-ReportCache g_reports;
-std::shared_ptr<const std::vector<std::string>> g_line_dirs;  // per line of the view, its directory
-bool g_scan_shown = false;             // the view holds a report of a scan, not the example
-
-// What the console echoes of the last action, in the order printed.
-struct EchoLines {
-    FILE* to;
-    std::vector<std::string> lines;
-};
-std::vector<EchoLines> g_echo;
-
-void echo(const std::vector<std::string>& lines, FILE* to) {
-    if (!lines.empty()) g_echo.push_back(EchoLines{to, lines});
+void echo(WindowSession& s, const std::vector<std::string>& lines, FILE* to) {
+    if (!lines.empty()) s.echo.push_back(EchoLines{to, lines});
 }
 
 void append_shown(std::string& text, const std::vector<std::string>& lines) {
@@ -134,10 +123,11 @@ std::shared_ptr<const ReportView> make_view(const Result& r, ReportLines* lines)
     return v;
 }
 
-void show_view(const ReportView& v) {
+void show_view(WindowSession& s, const ReportView& v) {
+    if (s.listing_shown) hide_listing(s);
     g_view->set_text(v.text);
     g_view->line_bars = v.bars;
-    g_line_dirs = v.dirs;
+    s.line_dirs = v.dirs;
     g_summary_label->label = v.summary;
 }
 
@@ -148,58 +138,55 @@ std::string unread_count_text(size_t n) {
 }
 
 std::string where(const ScanTree& t, int64_t at, const std::string& path) {
-    char part[32], whole[32];
-    human(at >= 0 ? t.nodes[static_cast<size_t>(at)].bytes : 0, part);
-    human(t.nodes[0].bytes, whole);
-    return fmt("%s: %s of %s scanned", path.c_str(), part, whole);
+    return at >= 0 ? place_status(t, static_cast<uint32_t>(at), path) : path + ": not in the tree";
 }
 
 // A refusal or a failure that leaves the report shown as it is: said in the
 // status line, and when it is an error of the run command's kind, in the
 // summary line and on the console as well.
-void say_refused(const std::string& text) {
+void say_refused(WindowSession& s, const std::string& text) {
     g_status_label->label = sanitize_display(text);
     if (text.compare(0, 8, "hoardix:") != 0) return;
     g_summary_label->label = sanitize_display(text.substr(0, kSummaryMax));
-    echo({text}, stderr);
+    echo(s, {text}, stderr);
 }
 
 // True (and said) when the scan of path could not even open it.
-bool root_refused(const ScanTree& t, const std::string& path) {
+bool root_refused(WindowSession& s, const ScanTree& t, const std::string& path) {
     const std::string failed = scan_root_error(t, path);
     if (failed.empty()) return false;
-    say_refused(failed);
+    say_refused(s, failed);
     return true;
 }
 
 // Shows the report of path from tree; echoed on the console when asked.
-void show_report(const std::shared_ptr<ScanTree>& tree, const std::string& path, bool echo_it,
+void show_report(WindowSession& s, const std::shared_ptr<ScanTree>& tree, const std::string& path, bool echo_it,
                  const std::string& status) {
     Result r;
     RunOptions o;
     if (form_options(o, r)) {
-        show_result(r, fmt("scan: rc %d", r.rc));
+        show_result(s, r, fmt("scan: rc %d", r.rc));
         return;
     }
     int64_t at = scan_tree_find(*tree, path);
     const uint32_t node = static_cast<uint32_t>(at);
-    std::shared_ptr<const ReportView> view = at >= 0 && !echo_it ? g_reports.find(tree, node, path, o) : nullptr;
+    std::shared_ptr<const ReportView> view = at >= 0 && !echo_it ? s.reports.find(tree, node, path, o) : nullptr;
     if (!view) {
         ReportLines lines;
         if (at >= 0) run_report(r, *tree, node, path, o, &lines);
         if (echo_it) {
-            echo(r.out, stdout);
-            echo(r.err, stderr);
+            echo(s, r.out, stdout);
+            echo(s, r.err, stderr);
             // As the console names them, after the report.
             Result unread;
             if (at >= 0) name_unread_dirs(unread, unread_dirs(*tree, node, path));
-            echo(unread.err, stderr);
+            echo(s, unread.err, stderr);
         }
         view = make_view(r, &lines);
-        if (at >= 0) g_reports.keep(tree, node, path, o, view);
+        if (at >= 0) s.reports.keep(tree, node, path, o, view);
     }
-    show_view(*view);
-    g_scan_shown = true;
+    show_view(s, *view);
+    s.scan_shown = true;
     std::string said = status.empty() ? where(*tree, at, path) : status;
     if (at >= 0) said += unread_count_text(count_unread_dirs(*tree, static_cast<uint32_t>(at)));
     g_status_label->label = sanitize_display(said);
@@ -213,6 +200,7 @@ bool scan_away(const std::string& path, const ScanSwitches& switches, ScanTree& 
     std::atomic<int64_t> bytes{0};
     ScanOptions opt;
     opt.switches = switches;
+    opt.keep_entries = true;  // the listing shows files too
     opt.cancel = &stop;
     opt.progress = [&](const ScanProgress& p) {
         dirs = p.dirs;
@@ -239,13 +227,13 @@ bool scan_away(const std::string& path, const ScanSwitches& switches, ScanTree& 
 // The scan of path joins the tree in memory when it lies inside it and
 // counted the same way. Sizes on disk are not grafted: a file linked from
 // both sides of the subtree's edge would count twice.
-std::shared_ptr<ScanTree> adopt(const std::string& path, const ScanSwitches& switches, ScanTree t) {
-    const ShownReport* cur = g_history.current();
+std::shared_ptr<ScanTree> adopt(WindowSession& s, const std::string& path, const ScanSwitches& switches, ScanTree t) {
+    const ShownReport* cur = s.history.current();
     if (cur && cur->tree && same_switches(cur->switches, switches) && !switches.disk_usage) {
         int64_t at = scan_tree_find(*cur->tree, path);
         if (at >= 0 && cur->tree->nodes[static_cast<size_t>(at)].opened) {
             scan_tree_graft(*cur->tree, static_cast<uint32_t>(at), std::move(t));
-            g_reports.forget(cur->tree.get());
+            s.reports.forget(cur->tree.get());
             return cur->tree;
         }
     }
@@ -253,187 +241,283 @@ std::shared_ptr<ScanTree> adopt(const std::string& path, const ScanSwitches& swi
 }
 
 // Shows a report of the history: from its tree, or scanned again.
-void show_again(const ShownReport& r) {
+void show_again(WindowSession& s, const ShownReport& r) {
     g_dir_entry->set_text(r.path);
     show_switches(r.switches);
     if (r.tree) {
-        show_report(r.tree, r.path, false, std::string());
+        show_report(s, r.tree, r.path, false, std::string());
         return;
     }
     ScanTree t;
-    if (!scan_away(r.path, r.switches, t) || root_refused(t, r.path)) return;
+    if (!scan_away(r.path, r.switches, t) || root_refused(s, t, r.path)) return;
     std::shared_ptr<ScanTree> tree = std::make_shared<ScanTree>(std::move(t));
-    g_history.set_tree(tree);
-    show_report(tree, r.path, false, std::string());
+    s.history.set_tree(tree);
+    show_report(s, tree, r.path, false, std::string());
 }
 
-// Lexically, the directory above path: "" when there is none.
-std::string parent_path(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    if (p == "/") return std::string();
-    size_t slash = p.rfind('/');
-    std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (last == "." || last == "..") return p == "." ? std::string("..") : p + "/..";
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : p.substr(0, slash);
+
+// The scanner the browser hands its scans to: away from the event loop,
+// with the files kept; a root that cannot be scanned is said as Scan says it.
+BrowseScanner window_scanner(WindowSession& s) {
+    return [&s](const std::string& path, const ScanSwitches& switches) {
+        BrowseScan b;
+        if (!scan_away(path, switches, b.tree)) {
+            b.stopped = true;
+            return b;
+        }
+        b.error = scan_root_error(b.tree, path);
+        if (!b.error.empty()) s.scan_refusal = b.error;
+        return b;
+    };
+}
+
+// A browser of tree from the directory at path on.
+void start_browsing(WindowSession& s, const std::shared_ptr<ScanTree>& tree, const std::string& path,
+                    const ScanSwitches& switches) {
+    s.browser.reset(new Browser(tree, path, switches, window_scanner(s)));
+    s.listing_left = false;
+}
+
+// Runs a browser operation that may scan: a root it could not scan is said
+// in the status line (and the summary and console) in the run command's words.
+template <class Step>
+BrowseView browse_step(WindowSession& s, Step step) {
+    s.scan_refusal.clear();
+    BrowseView v = step();
+    if (!s.scan_refusal.empty()) v.status = s.scan_refusal;
+    return v;
+}
+
+// Min size of the form, which the listing hides smaller entries by; 0 when it does not parse.
+int64_t form_min_size() {
+    RunOptions o;
+    Result r;
+    return form_options(o, r) ? 0 : o.min_size;
+}
+
+void show_browsed(WindowSession& s, const BrowseView& v) {
+    const bool refused = !s.scan_refusal.empty();
+    show_place(s, form_min_size());
+    if (refused) say_refused(s, s.scan_refusal);
+    s.scan_refusal.clear();
+    s.scan_shown = true;
+    s.listing_left = false;
+    g_dir_entry->set_text(v.listing->path);
+    show_switches(s.browser->switches());
 }
 
 }  // namespace
 
-void show_result(const Result& r, const std::string& status) {
-    echo(r.out, stdout);
-    echo(r.err, stderr);
-    show_view(*make_view(r, nullptr));
-    g_scan_shown = false;
+void show_result(WindowSession& s, const Result& r, const std::string& status) {
+    echo(s, r.out, stdout);
+    echo(s, r.err, stderr);
+    show_view(s, *make_view(r, nullptr));
+    s.scan_shown = false;
     g_status_label->label = sanitize_display(status);
 }
 
-void show_mock(const char* status) { show_example(status, mock_result()); }
+void show_mock(WindowSession& s, const char* status) { show_example(s, status, mock_result()); }
 
-void show_example(const char* status, Result r) {
+void show_example(WindowSession& s, const char* status, Result r) {
     std::string summary = r.out.back();
     r.out.pop_back();
-    echo(r.out, stdout);
-    echo(r.err, stderr);
-    echo({summary}, stdout);
+    echo(s, r.out, stdout);
+    echo(s, r.err, stderr);
+    echo(s, {summary}, stdout);
     std::string text;
     append_shown(text, r.out);
     append_shown(text, r.err);
     append_shown(text, {summary});
+    if (s.listing_shown) hide_listing(s);
     g_view->set_text(text);
     g_view->line_bars.clear();
-    g_line_dirs.reset();
-    g_scan_shown = false;
+    s.line_dirs.reset();
+    s.scan_shown = false;
     g_status_label->label = status;
     g_summary_label->label = sanitize_display(summary);
 }
 
-void print_echo() {
-    if (g_echo.empty()) return;
+void print_echo(WindowSession& s) {
+    if (s.echo.empty()) return;
     XSync(g_display, False);
-    for (const EchoLines& e : g_echo) print_lines(e.lines, e.to);
-    g_echo.clear();
+    for (const EchoLines& e : s.echo) print_lines(e.lines, e.to);
+    s.echo.clear();
 }
 
-bool run_gui_action() {
+bool run_gui_action(WindowSession& s) {
     Result r;
     RunOptions o;
     if (form_options(o, r)) {
-        show_result(r, fmt("scan: rc %d", r.rc));
+        show_result(s, r, fmt("scan: rc %d", r.rc));
         return true;
     }
     const std::string path = directory_field();
     ScanTree t;
     if (!scan_away(path, o.switches, t)) return false;
     // The report before stays, and so does its tree: only the lines say what failed.
-    if (root_refused(t, path)) return false;
+    if (root_refused(s, t, path)) return false;
     if (t.incomplete) {  // no counts to keep: the run command's message alone
         run_report(r, t, 0, path, o);
-        show_result(r, fmt("scan: rc %d", r.rc));
+        show_result(s, r, fmt("scan: rc %d", r.rc));
         return true;
     }
-    std::shared_ptr<ScanTree> tree = adopt(path, o.switches, std::move(t));
-    g_history.add(ShownReport{tree, path, o.switches});
-    show_report(tree, path, true, "scan: rc 0");
+    std::shared_ptr<ScanTree> tree = adopt(s, path, o.switches, std::move(t));
+    if (s.listing_shown) hide_listing(s);
+    s.browser.reset();
+    s.history.add(ShownReport{tree, path, o.switches});
+    show_report(s, tree, path, true, "scan: rc 0");
     return true;
 }
 
-void run_selftest_action() {
+void run_selftest_action(WindowSession& s) {
     Result r = selftest_result();
-    show_result(r, fmt("selftest: rc %d", r.rc));
+    show_result(s, r, fmt("selftest: rc %d", r.rc));
 }
 
-std::string line_directory(int line) {
-    if (!g_line_dirs || line < 0 || static_cast<size_t>(line) >= g_line_dirs->size()) return std::string();
-    return (*g_line_dirs)[static_cast<size_t>(line)];
+std::string line_directory(const WindowSession& s, int line) {
+    if (!s.line_dirs || line < 0 || static_cast<size_t>(line) >= s.line_dirs->size()) return std::string();
+    return (*s.line_dirs)[static_cast<size_t>(line)];
 }
 
-void open_line(int line) {
-    const ShownReport* cur = g_history.current();
-    std::string path = line_directory(line);
+void open_line(WindowSession& s, int line) {
+    const ShownReport* cur = s.history.current();
+    std::string path = line_directory(s, line);
     if (!cur || !cur->tree || path.empty()) {
-        say_refused("open: this line names no directory");
+        say_refused(s, "open: this line names no directory");
         return;
     }
-    std::shared_ptr<ScanTree> tree = cur->tree;
-    g_history.add(ShownReport{tree, path, cur->switches});
-    g_dir_entry->set_text(path);
-    show_report(tree, path, false, std::string());
+    start_browsing(s, cur->tree, path, cur->switches);
+    show_browsed(s, s.browser->view());
 }
 
-void go_up() {
-    const ShownReport* cur = g_history.current();
-    if (!cur) {
-        say_refused("up: no report shown yet");
-        return;
-    }
-    const std::string path = cur->path;
-    std::shared_ptr<ScanTree> tree = cur->tree;
-    int64_t at = tree ? scan_tree_find(*tree, path) : -1;
-    if (at > 0) {
-        std::string up = scan_tree_parent_path(*tree, static_cast<uint32_t>(at), path);
-        g_history.add(ShownReport{tree, up, cur->switches});
-        g_dir_entry->set_text(up);
-        show_report(tree, up, false, std::string());
-        return;
-    }
-    std::string up = parent_path(path);
-    if (up.empty()) {
-        g_status_label->label = sanitize_display(fmt("%s: nothing above it", path.c_str()));
-        return;
-    }
-    const ScanSwitches switches = form_switches();
-    ScanTree t;
-    if (!scan_away(up, switches, t) || root_refused(t, up)) return;
-    tree = std::make_shared<ScanTree>(std::move(t));
-    g_history.add(ShownReport{tree, up, switches});
-    g_dir_entry->set_text(up);
-    char size[32];
-    human(tree->nodes[0].bytes, size);
-    show_report(tree, up, false,
-                fmt("%s: %s scanned afresh, above the last scan's %s", up.c_str(), size, path.c_str()));
+void open_entry(WindowSession& s, size_t entry) {
+    if (!s.browser) return;
+    show_browsed(s, s.browser->open(entry));
 }
 
-void go_back() {
-    if (const ShownReport* r = g_history.back())
-        show_again(*r);
+void go_up(WindowSession& s) {
+    if (s.listing_shown) {
+        show_browsed(s, browse_step(s, [&] { return s.browser->up(); }));
+        return;
+    }
+    const ShownReport* cur = s.history.current();
+    if (!cur || !cur->tree) {
+        say_refused(s, "up: no report shown yet");
+        return;
+    }
+    // From the report's own directory, which stays shown when there is nothing above it to show.
+    start_browsing(s, cur->tree, cur->path, cur->switches);
+    const std::shared_ptr<const Listing> before = s.browser->view().listing;
+    const BrowseView v = browse_step(s, [&] { return s.browser->up(); });
+    if (v.listing == before) {
+        s.browser.reset();
+        s.scan_refusal.clear();
+        say_refused(s, v.status);
+        return;
+    }
+    show_browsed(s, v);
+}
+
+void go_back(WindowSession& s) {
+    if (s.listing_shown && s.browser->view().can_back) {
+        show_browsed(s, browse_step(s, [&] { return s.browser->back(); }));
+        return;
+    }
+    if (s.listing_shown) {  // before the first listing: the report it was opened from
+        if (const ShownReport* r = s.history.current()) {
+            hide_listing(s);
+            s.listing_left = true;
+            show_again(s, *r);
+            return;
+        }
+    }
+    if (const ShownReport* r = s.history.back())
+        show_again(s, *r);
     else
-        say_refused("back: no earlier report");
+        say_refused(s, "back: no earlier report");
 }
 
-void go_forward() {
-    if (const ShownReport* r = g_history.forward())
-        show_again(*r);
+void go_forward(WindowSession& s) {
+    if (s.listing_shown) {
+        if (!s.browser->view().can_forward) {
+            say_refused(s, "forward: no later listing");
+            return;
+        }
+        show_browsed(s, browse_step(s, [&] { return s.browser->forward(); }));
+        return;
+    }
+    if (s.browser && s.listing_left && !s.history.can_forward()) {
+        show_browsed(s, s.browser->view());
+        return;
+    }
+    if (const ShownReport* r = s.history.forward())
+        show_again(s, *r);
     else
-        say_refused("forward: no later report");
+        say_refused(s, "forward: no later report");
 }
 
-std::string current_directory() {
-    std::string d = line_directory(g_view->current_line());
+void toggle_listing(WindowSession& s) {
+    if (s.listing_shown) {
+        const Listing& l = *s.browser->view().listing;
+        std::shared_ptr<ScanTree> tree = s.browser->tree();
+        s.history.add(ShownReport{tree, l.path, s.browser->switches()});
+        hide_listing(s);
+        s.listing_left = true;
+        g_dir_entry->set_text(l.path);
+        show_report(s, tree, l.path, false, std::string());
+        return;
+    }
+    const ShownReport* cur = s.history.current();
+    if (!s.scan_shown || !cur || !cur->tree) {
+        say_refused(s, "listing: no scan shown yet");
+        return;
+    }
+    start_browsing(s, cur->tree, cur->path, cur->switches);
+    show_browsed(s, s.browser->view());
+}
+
+void report_choices_changed(WindowSession& s) {
+    if (!s.scan_shown) return;
+    if (s.listing_shown) {
+        toggle_listing(s);
+        return;
+    }
+    if (const ShownReport* cur = s.history.current())
+        if (cur->tree) show_report(s, cur->tree, cur->path, false, std::string());
+}
+
+std::string current_directory(const WindowSession& s) {
+    if (s.listing_shown) {
+        const BrowseView& v = s.browser->view();
+        const Listing& l = *v.listing;
+        if (l.entries.empty() || !l.entries[v.selected].dir) return l.path;
+        return l.path + (l.path.back() == '/' ? "" : "/") + l.entries[v.selected].name;
+    }
+    std::string d = line_directory(s, g_view->current_line());
     if (!d.empty()) return d;
-    const ShownReport* cur = g_history.current();
+    const ShownReport* cur = s.history.current();
     return cur ? cur->path : std::string();
 }
 
-void copy_current_directory(unsigned long time) {
-    const std::string d = current_directory();
+void copy_current_directory(WindowSession& s, unsigned long time) {
+    const std::string d = current_directory(s);
     if (d.empty()) {
-        say_refused("copy: no directory here");
+        say_refused(s, "copy: no directory here");
         return;
     }
     clipboard_offer(g_display, g_window, d, static_cast<Time>(time));
     // Another client may hold the selection with a later time: then nothing was copied.
     if (XGetSelectionOwner(g_display, XInternAtom(g_display, "CLIPBOARD", False)) != g_window) {
-        say_refused("copy: the clipboard could not be taken");
+        say_refused(s, "copy: the clipboard could not be taken");
         return;
     }
     g_status_label->label = sanitize_display("copied: " + d);
 }
 
-void open_current_directory() {
-    const std::string d = current_directory();
+void open_current_directory(WindowSession& s) {
+    const std::string d = current_directory(s);
     if (d.empty()) {
-        say_refused("open: no directory here");
+        say_refused(s, "open: no directory here");
         return;
     }
     opener_start(g_display, g_window, d);
@@ -467,9 +551,9 @@ void preset_form(const RunOptions& o) {
     show_switches(o.switches);
 }
 
-void switches_changed() {
-    if (!g_scan_shown || run_gui_action()) return;
+void switches_changed(WindowSession& s) {
+    if (!s.scan_shown || run_gui_action(s)) return;
     // Stopped or refused: the report before stays, and the boxes say again
     // how it was counted. Patterns typed into Exclude wait for the next Scan as ever.
-    if (const ShownReport* cur = g_history.current()) show_boxes(cur->switches);
+    if (const ShownReport* cur = s.history.current()) show_boxes(cur->switches);
 }

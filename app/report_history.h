@@ -25,6 +25,7 @@ public:
     // Moves back or forward one report; null (and no move) at either end.
     const ShownReport* back();
     const ShownReport* forward();
+    bool can_forward() const { return at_ + 1 < shown_.size(); }
     // Gives the shown report a tree again (its own was let go).
     void set_tree(std::shared_ptr<ScanTree> tree);
 

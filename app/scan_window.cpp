@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "app/gui_actions.h"
 #include "app/selection_paste.h"
+#include "app/window_listing.h"
 #include "app/selftest.h"
 #include "app/window_clipboard.h"
 #include "app/window_opener.h"
@@ -40,6 +41,7 @@ GtkEntry* g_exclude_entry;
 GtkCheckButton *g_disk_usage_check, *g_no_follow_check, *g_one_fs_check;
 GtkButton *g_scan_button, *g_selftest_button, *g_mock_button, *g_up_button;
 GtkTextView* g_view;
+GtkListView* g_list;
 GtkEntry* g_focused_entry;
 
 namespace {
@@ -50,6 +52,7 @@ const long kEventMask = 0x2804D;
 // name that ends in "-*", which costs the first frame most of a millisecond.
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1";
 
+WindowSession g_session;  // what the actions remember, handed to each
 Atom g_wm_delete = 0;
 Atom g_wm_ping = 0;
 bool g_close_asked = false;  // the window was closed while work ran
@@ -100,7 +103,7 @@ void register_styles(SStyle_Manager& styles) {
 
 // The form, row by row in drawing order: the order in which the controls
 // are created, drawn and offered events. Rectangles as corners.
-enum class Kind { kLabel, kEntry, kCheck, kButton, kView };
+enum class Kind { kLabel, kEntry, kCheck, kButton, kView, kList };
 
 // How a row follows a window larger than the form: its right edge with the
 // width, its bottom edge with the height, the whole row down with it, or
@@ -161,6 +164,7 @@ const Control kForm[] = {
     button_row(&g_up_button, "Up", 590, 740),
     line_row(&g_status_label, 246 + kBelow, kFixed),
     Control{Kind::kView, &g_view, kSampleText, 20, 274 + kBelow, 740, 512 + kBelow, false, kWide | kTall},
+    Control{Kind::kList, &g_list, "", 20, 274 + kBelow, 740, 512 + kBelow, false, kWide | kTall},
     line_row(&g_summary_label, 520 + kBelow, kDown),
 };
 
@@ -178,6 +182,8 @@ auto visit(const Control& c, F&& f) {
         return f(**static_cast<GtkButton**>(c.global));
     case Kind::kView:
         break;
+    case Kind::kList:
+        return f(**static_cast<GtkListView**>(c.global));
     }
     return f(**static_cast<GtkTextView**>(c.global));
 }
@@ -234,6 +240,7 @@ void set_up(GtkCheckButton& b, const Control& c) {
     b.checked = true;
     b.set_checked(false);
 }
+void set_up(GtkListView& l, const Control&) { l.visible = false; }
 void set_up(GtkTextView& v, const Control& c) {
     v.text = c.text;
     v.editable = false;
@@ -258,6 +265,9 @@ void create_widgets() {
         case Kind::kView:
             *static_cast<GtkTextView**>(c.global) = new GtkTextView;
             break;
+        case Kind::kList:
+            *static_cast<GtkListView**>(c.global) = new GtkListView;
+            break;
         }
         visit(c, [&](auto& w) {
             attach_to_window(w);
@@ -275,37 +285,50 @@ void set_focused(GtkLabel&, bool) {}
 
 void install_actions() {
     g_scan_button->on_click = [] {
-        run_gui_action();
+        run_gui_action(g_session);
         draw_all();
     };
     g_selftest_button->on_click = [] {
-        run_selftest_action();
+        run_selftest_action(g_session);
         draw_all();
     };
     g_mock_button->on_click = [] {
-        show_mock("mock data");
+        show_mock(g_session, "mock data");
         draw_all();
     };
     g_up_button->on_click = [] {
-        go_up();
+        go_up(g_session);
         draw_all();
     };
     g_dir_entry->on_activate = g_scan_button->on_click;
     g_exclude_entry->on_activate = g_scan_button->on_click;
     for (GtkCheckButton* b : {g_disk_usage_check, g_no_follow_check, g_one_fs_check})
         b->on_click = [] {
-            switches_changed();
+            switches_changed(g_session);
             draw_all();
         };
-    g_view->on_activate = [](int line) { open_line(line); };
+    g_view->on_activate = [](int line) { open_line(g_session, line); };
+    g_list->on_activate = [](size_t entry) { open_entry(g_session, g_session.rows[entry]); };
+    connect_listing(g_session);
+    for (GtkEntry* e : {g_top_entry, g_minsize_entry, g_depth_entry})
+        e->on_activate = [] {
+            report_choices_changed(g_session);
+            draw_all();
+        };
+    g_tree_check->on_click = [] {
+        report_choices_changed(g_session);
+        draw_all();
+    };
     g_menu = new GtkMenu;
     attach_to_window(*g_menu);
-    g_menu->items = {"Copy path", "Open"};
+    g_menu->items = {"Copy path", "Open", "Listing or report (Ctrl+L)"};
     g_menu->on_choose = [](int item) {
-        if (item == 0) copy_current_directory(g_last_time);
-        if (item == 1) open_current_directory();
+        if (item == 0) copy_current_directory(g_session, g_last_time);
+        if (item == 1) open_current_directory(g_session);
+        if (item == 2) toggle_listing(g_session);
     };
     g_view->on_context = [](int, int x, int y) { g_menu->popup(x, y, g_width, g_height); };
+    g_list->on_context = [](int x, int y) { g_menu->popup(x, y, g_width, g_height); };
 }
 
 int row_of(const void* global) {
@@ -317,7 +340,19 @@ int row_of(const void* global) {
 // The control that has the keys: an index into kForm, or -1.
 int g_focus = -1;
 
+// The report view and the listing share a place and the focus: the one shown takes it.
+bool is_view(const Control& c) { return c.kind == Kind::kView || c.kind == Kind::kList; }
+bool shown(const Control& c) {
+    if (c.kind == Kind::kView) return g_view->visible;
+    return c.kind != Kind::kList || g_list->visible;
+}
 bool focusable(const Control& c) { return c.kind != Kind::kLabel; }
+// The row that has the keys now: the shown one of the two views.
+int focus_row() {
+    if (g_focus < 0 || !is_view(kForm[g_focus]) || shown(kForm[g_focus])) return g_focus;
+    return row_of(kForm[g_focus].kind == Kind::kView ? static_cast<const void*>(&g_list)
+                                                     : static_cast<const void*>(&g_view));
+}
 
 // Gives row i the keys: only it shows a focus ring (and a field its cursor).
 void set_focus(int i) {
@@ -326,7 +361,7 @@ void set_focus(int i) {
     for (int k = 0; k < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++k) {
         const Control& c = kForm[k];
         if (!focusable(c)) continue;
-        visit(c, [&](auto& w) { set_focused(w, k == i); });
+        visit(c, [&](auto& w) { set_focused(w, k == i || (i >= 0 && is_view(c) && is_view(kForm[i]))); });
         if (k == i && c.kind == Kind::kEntry) g_focused_entry = *static_cast<GtkEntry**>(c.global);
     }
 }
@@ -337,7 +372,7 @@ void cycle_focus(int step) {
     int i = g_focus;
     for (int tries = 0; tries < n; ++tries) {
         i = ((i < 0 ? (step > 0 ? -1 : 0) : i) + step + n) % n;
-        if (focusable(kForm[i])) break;
+        if (focusable(kForm[i]) && shown(kForm[i])) break;
     }
     set_focus(i);
 }
@@ -349,13 +384,18 @@ template <class W>
 bool offer_key(W& w, KeySym keysym, const char* text, unsigned) {
     return w.on_key(keysym, text);
 }
+bool offer_key(GtkListView& l, KeySym keysym, const char* text, unsigned state) {
+    return l.on_key(keysym, text, state, g_last_time);
+}
 bool offer_press(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_press(GtkListView& l, const XButtonEvent& ev) { return l.on_button_press(ev.x, ev.y, ev.button, ev.time); }
 bool offer_press(GtkTextView& v, const XButtonEvent& ev) { return v.on_button_press(ev.x, ev.y, ev.button, ev.time); }
 template <class W>
 bool offer_press(W& w, const XButtonEvent& ev) {
     return w.on_button_press(ev.x, ev.y, ev.button);
 }
 bool offer_release(GtkLabel&, const XButtonEvent&) { return false; }
+bool offer_release(GtkListView& l, const XButtonEvent& ev) { return l.on_button_release(ev.x, ev.y, ev.button); }
 bool offer_release(GtkTextView&, const XButtonEvent&) { return false; }
 bool offer_release(GtkButton& b, const XButtonEvent& ev) { return b.on_button_release(ev.x, ev.y, ev.button); }
 bool offer_release(GtkCheckButton& b, const XButtonEvent& ev) {
@@ -371,11 +411,15 @@ bool window_key(KeySym keysym, unsigned state) {
     const bool ctrl = state & ControlMask;
     // Latin-1 keysyms are their characters.
     if (ctrl && (keysym == 'c' || keysym == 'C')) {
-        copy_current_directory(g_last_time);
+        copy_current_directory(g_session, g_last_time);
+        return true;
+    }
+    if (ctrl && (keysym == 'l' || keysym == 'L')) {
+        toggle_listing(g_session);
         return true;
     }
     if (ctrl && (keysym == 'o' || keysym == 'O')) {
-        open_current_directory();
+        open_current_directory(g_session);
         return true;
     }
     if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) {
@@ -383,15 +427,15 @@ bool window_key(KeySym keysym, unsigned state) {
         return true;
     }
     if (alt && (keysym == XK_Left)) {
-        go_back();
+        go_back(g_session);
         return true;
     }
     if (alt && (keysym == XK_Right)) {
-        go_forward();
+        go_forward(g_session);
         return true;
     }
     if (alt && (keysym == XK_Up)) {
-        go_up();
+        go_up(g_session);
         return true;
     }
     return false;
@@ -409,9 +453,9 @@ bool key_press(XKeyEvent& ev) {
     if (g_focused_entry && (ev.state & ControlMask) && g_focused_entry->on_key(keysym, "", ev.state)) return true;
     if (window_key(keysym, ev.state)) return true;
     if (g_focus < 0) return false;
-    const Control& c = kForm[g_focus];
-    if (c.kind == Kind::kView && keysym == XK_BackSpace) {
-        go_up();
+    const Control& c = kForm[focus_row()];
+    if (is_view(c) && keysym == XK_BackSpace) {
+        go_up(g_session);
         return true;
     }
     const std::string text = xf::keysym_utf8(keysym, lookup);
@@ -458,6 +502,7 @@ bool button_release(const XButtonEvent& ev) {
 
 bool motion(const XMotionEvent& ev) {
     if (g_menu->open) return g_menu->on_motion(ev.x, ev.y);
+    if (g_list->dragging()) return g_list->on_motion(ev.x, ev.y);
     for (const Control& c : kForm) {
         if (c.kind != Kind::kEntry) continue;
         GtkEntry* e = *static_cast<GtkEntry**>(c.global);
@@ -520,7 +565,7 @@ void busy_event(const XEvent& ev, std::atomic<bool>& stop) {
 void show_launch_example() {
     if (g_launch.shown || !g_launch.data) return;
     if (g_launch.scan.joinable()) g_launch.scan.join();
-    show_example("mock data (launch)", g_launch.data->take_report());
+    show_example(g_session, "mock data (launch)", g_launch.data->take_report());
     g_launch.shown = true;
 }
 
@@ -531,7 +576,7 @@ void remove_launch_example() {
 
 int close_window() {
     remove_launch_example();
-    print_echo();  // an action that ended with the window keeps its echo
+    print_echo(g_session);  // an action that ended with the window keeps its echo
     opener_display_closing();
     ql_common_display_closing();  // a capture still due must not meet a closed display
     XCloseDisplay(g_display);
@@ -566,7 +611,7 @@ void draw_all() {
     xf::card_backdrop_end();
     XFlush(g_display);
     remove_launch_example();  // the first frame is on its way
-    print_echo();
+    print_echo(g_session);
     xf::retained_capture(g_display, g_window);
 }
 
@@ -721,6 +766,8 @@ int gui_event_loop() {
         if (changed) draw_all();
     }
 }
+
+WindowSession& gui_session() { return g_session; }
 
 int gui_main(const RunOptions& preset) {
     if (!gui_open(preset)) return kExitNoDisplay;

@@ -18,6 +18,9 @@ int gui_main(const RunOptions& preset = RunOptions());
 // closed.
 bool gui_open(const RunOptions& preset = RunOptions());
 int gui_event_loop();
+// What the window's actions remember, for a caller that runs them itself.
+struct WindowSession;
+WindowSession& gui_session();
 
 // Repaints the whole window and keeps the frame for later Expose events.
 void draw_all();

@@ -5,6 +5,7 @@
 #include "widgets/check_button.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
+#include "widgets/list_view.h"
 #include "widgets/text_view.h"
 #include "widgets/window_globals.h"
 
@@ -18,5 +19,6 @@ extern GtkEntry* g_exclude_entry;
 extern GtkCheckButton *g_disk_usage_check, *g_no_follow_check, *g_one_fs_check;
 extern GtkButton *g_scan_button, *g_selftest_button, *g_mock_button, *g_up_button;
 extern GtkTextView* g_view;
+extern GtkListView* g_list;  // in the view's place while a listing is shown
 extern GtkEntry* g_focused_entry;  // the field that has the keys; null while another control has them
 

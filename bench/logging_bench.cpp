@@ -57,7 +57,7 @@ int child(const std::string& tree, const std::string& log, const std::string& re
     std::vector<double> runs;
     for (int i = 0; i <= kScansPerProcess; ++i) {
         Clock::time_point t0 = Clock::now();
-        run_gui_action();
+        run_gui_action(gui_session());
         draw_all();
         XSync(g_display, False);
         if (i > 0) runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());  // the first warms the caches

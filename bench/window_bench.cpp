@@ -12,7 +12,13 @@
 //     tree, table and tree report, against one 60 Hz frame (goal: below it)
 //     and against the warm redraw alone; the first opening, whose report is
 //     computed rather than shown again, on its own line.
-//   window_bench [RUNS [--navigation]]   (--navigation: the last figures alone)
+//   - in a directory of 100,000 files: its listing opened (built and sorted),
+//     a sort change, Page_Down and End, each with the redraw, against one
+//     60 Hz frame (goal: below it);
+//   - the window's peak RSS after scanning the bench tree with its files
+//     kept, against ncdu's (-0 -o /dev/null) after its own scan (goal: at
+//     most half).
+//   window_bench [RUNS [--navigation|--listing]]   (the last figures, or the listing's and memory's, alone)
 // Environment: BENCH_TREE (default build/bench-tree, made when missing);
 // NAV_TREE, the tree to navigate (default build/bench-tree-big when it is
 // there, the bench tree otherwise).
@@ -20,6 +26,8 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <X11/keysym.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,10 +186,10 @@ void navigation_figures(const char* mode, int runs, int first, double redraw) {
     std::vector<double> open, up, back, forward;
     double first_open = 0;
     for (int i = 0; i <= runs; ++i) {
-        double o = shown_in([&] { open_line(first); });
-        double u = shown_in(go_up);
-        double b = shown_in(go_back);
-        double f = shown_in(go_forward);
+        double o = shown_in([&] { open_line(gui_session(), first); });
+        double u = shown_in([] { go_up(gui_session()); });
+        double b = shown_in([] { go_back(gui_session()); });
+        double f = shown_in([] { go_forward(gui_session()); });
         if (i == 0) {  // warms the caches; the report opened is computed, later ones come back from memory
             first_open = o;
             continue;
@@ -239,7 +247,7 @@ void scan_figures(const std::string& tree, int runs, int devnull, int saved) {
         double c = 0, a = 0, w = 0;
         auto window_scan = [&] {
             Clock::time_point t0 = Clock::now();
-            run_gui_action();
+            run_gui_action(gui_session());
             a = seconds_since(t0);
             draw_all();
             XSync(g_display, False);
@@ -271,10 +279,101 @@ void scan_figures(const std::string& tree, int runs, int devnull, int saved) {
 
 }  // namespace
 
+// A directory of 100,000 files of scattered sizes (holes, no data), made once.
+std::string wide_directory() {
+    const std::string d = std::string(HOARDIX_SOURCE_DIR) + "/build/bench-wide";
+    struct stat st;
+    if (stat((d + "/f099999").c_str(), &st) == 0) return d;
+    mkdir(d.c_str(), 0755);
+    for (long i = 0; i < 100000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%06ld", i);
+        int fd = open((d + name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (fd < 0 || ftruncate(fd, (i * 7919) % 100003 + 1) != 0) return std::string();
+        close(fd);
+    }
+    return d;
+}
+
+void listing_figures(int runs, int devnull, int saved) {
+    const std::string wide = wide_directory();
+    if (wide.empty()) {
+        std::fprintf(stderr, "window_bench: cannot make the wide directory\n");
+        return;
+    }
+    g_dir_entry->set_text(wide);
+    dup2(devnull, 1);
+    run_gui_action(gui_session());
+    print_echo(gui_session());
+    dup2(saved, 1);
+    std::vector<double> opened, sorted, paged, ended;
+    for (int i = 0; i <= runs; ++i) {
+        double o = shown_in([] { toggle_listing(gui_session()); });
+        double s = shown_in([] { g_list->on_header(3); });  // by name
+        double p = shown_in([] { g_list->on_key(XK_Page_Down, "", 0, 0); });
+        double e = shown_in([] { g_list->on_key(XK_End, "", 0, 0); });
+        shown_in([] { toggle_listing(gui_session()); });  // the report again
+        if (i == 0) continue;
+        opened.push_back(o);
+        sorted.push_back(s);
+        paged.push_back(p);
+        ended.push_back(e);
+    }
+    const double frame = 1.0 / 60;
+    auto line = [&](const char* what, const std::vector<double>& v) {
+        std::printf("100,000 entries, %s: %.3f ms; /60 Hz frame: %.3f\n", what, median(v) * 1e3, median(v) / frame);
+    };
+    line("listing opened", opened);
+    line("sorted by name", sorted);
+    line("Page_Down", paged);
+    line("End", ended);
+    std::fflush(stdout);
+}
+
+// In a child of its own: the window opened, the tree scanned from it, the peak RSS in KB.
+long window_peak_kb(const char* self, const std::string& tree) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(self, self, "1", "--rss-of", tree.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru;
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return ru.ru_maxrss;
+}
+
+long ncdu_peak_kb(const std::string& tree) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp("ncdu", "ncdu", "-0", "-o", "/dev/null", tree.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru;
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return ru.ru_maxrss;
+}
+
+void memory_figures(const char* self, const std::string& tree) {
+    const long w = window_peak_kb(self, tree), n = ncdu_peak_kb(tree);
+    if (w < 0 || n < 0) {
+        std::printf("peak RSS: not measured (window %ld KB, ncdu %ld KB)\n", w, n);
+        return;
+    }
+    std::printf("peak RSS after the bench tree's scan, files kept: window %ld KB / ncdu -o %ld KB: %.3f (goal: at most 0.5)\n",
+                w, n, static_cast<double>(w) / static_cast<double>(n));
+}
+
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 7;
     if (runs <= 0) runs = 7;
     const bool navigation_only = argc > 2 && std::string(argv[2]) == "--navigation";
+    const bool listing_only = argc > 2 && std::string(argv[2]) == "--listing";
+    const bool rss_child = argc > 3 && std::string(argv[2]) == "--rss-of";
     std::string tree = bench_tree(argv[0]);
     if (tree.empty()) return 1;
     XvfbServer server;
@@ -292,7 +391,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!navigation_only) startup_figures(obs, runs);
+    if (rss_child) {  // the child memory_figures measures: the window and one scan, nothing else
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        if (!open_window_here()) return 1;
+        g_dir_entry->set_text(argv[3]);
+        run_gui_action(gui_session());
+        print_echo(gui_session());
+        XCloseDisplay(obs);
+        xvfb_stop(server);
+        return 0;
+    }
+    if (!navigation_only && !listing_only) startup_figures(obs, runs);
 
     // 2. One full redraw, warm, against the read-back floor. The window's
     // console echo goes to /dev/null.
@@ -320,7 +430,16 @@ int main(int argc, char** argv) {
                 draw / floor);
     std::fflush(stdout);
 
-    if (!navigation_only) scan_figures(tree, runs, devnull, saved);
+    if (!navigation_only && !listing_only) scan_figures(tree, runs, devnull, saved);
+    if (!navigation_only) {
+        listing_figures(runs, devnull, saved);
+        memory_figures(argv[0], tree);
+    }
+    if (listing_only) {
+        XCloseDisplay(obs);
+        xvfb_stop(server);
+        return 0;
+    }
 
     // 4. Open, up and back on the navigation tree, scanned once from the
     // window; the table's line 3 and the tree's line 1 are the largest
@@ -328,19 +447,19 @@ int main(int argc, char** argv) {
     const std::string nav = navigation_tree(tree);
     g_dir_entry->set_text(nav);
     dup2(devnull, 1);
-    run_gui_action();
-    print_echo();  // the report's echo goes with it
+    run_gui_action(gui_session());
+    print_echo(gui_session());  // the report's echo goes with it
     dup2(saved, 1);
     std::printf("navigation tree %s: %s\n", nav.c_str(), g_status_label->label.c_str());
-    std::printf("  (%s)\n", line_directory(3).c_str());
+    std::printf("  (%s)\n", line_directory(gui_session(), 3).c_str());
     double warm = per_call(frames, redraw);
     std::printf("warm redraw with the root's report: %.3f ms\n", warm * 1e3);
     navigation_figures("table:", runs, 3, warm);
     g_tree_check->checked = true;
     g_depth_entry->set_text("2");
     dup2(devnull, 1);
-    run_gui_action();
-    print_echo();  // the report's echo goes with it
+    run_gui_action(gui_session());
+    print_echo(gui_session());  // the report's echo goes with it
     dup2(saved, 1);
     warm = per_call(frames, redraw);
     std::printf("warm redraw with the root's tree report: %.3f ms\n", warm * 1e3);

@@ -26,6 +26,7 @@ public:
     void add(Place p);
     // Null before the first place.
     Place* current();
+    const Place* current() const { return places_.empty() ? nullptr : &places_[at_]; }
     // Moves back or forward one place; null (and no move) at either end.
     Place* back();
     Place* forward();

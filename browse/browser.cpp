@@ -113,14 +113,20 @@ void Browser::show(const std::string& status) {
     view_.status = status.empty() ? where(t) : status;
 }
 
-std::string Browser::where(const ScanTree& t) const {
-    const Listing& l = *view_.listing;
-    if (l.node == 0) return fmt("%s: %s in %ld files", l.path.c_str(), size_text(l.bytes).c_str(), l.files);
-    const ScanNode& parent = t.nodes[t.nodes[l.node].parent];
-    const double share = parent.bytes > 0 ? 100.0 * static_cast<double>(l.bytes) / static_cast<double>(parent.bytes) : 0;
-    const std::string up = l.path.substr(0, l.path.size() - t.nodes[l.node].name.size() - 1);
-    return fmt("%s: %s, %lld%% of %s", l.path.c_str(), size_text(l.bytes).c_str(), std::llround(share), up.c_str());
+std::string place_status(const ScanTree& t, uint32_t node, const std::string& path) {
+    const ScanNode& n = t.nodes[node];
+    if (node == 0) return fmt("%s: %s in %ld files", path.c_str(), size_text(n.bytes).c_str(), n.files);
+    const ScanNode& parent = t.nodes[n.parent];
+    const double share = parent.bytes > 0 ? 100.0 * static_cast<double>(n.bytes) / static_cast<double>(parent.bytes) : 0;
+    const std::string up = path.substr(0, path.size() - n.name.size() - 1);
+    return fmt("%s: %s, %lld%% of %s", path.c_str(), size_text(n.bytes).c_str(), std::llround(share), up.c_str());
 }
+
+std::string Browser::where(const ScanTree& t) const { return place_status(t, view_.listing->node, view_.listing->path); }
+
+std::shared_ptr<ScanTree> Browser::tree() const { return history_.current()->tree; }
+
+const ScanSwitches& Browser::switches() const { return history_.current()->switches; }
 
 BrowseView Browser::unchanged(const std::string& status) {
     view_.status = status;

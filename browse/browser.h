@@ -45,6 +45,9 @@ public:
             BrowseScanner scanner, bool imported = false);
 
     const BrowseView& view() const { return view_; }
+    // The tree of the directory shown and what its scan counted.
+    std::shared_ptr<ScanTree> tree() const;
+    const ScanSwitches& switches() const;
 
     // Shows the directory of entry, selecting its first entry; an entry that
     // is not a directory read in the tree changes nothing but the status.
@@ -92,6 +95,10 @@ private:
     std::weak_ptr<ScanTree> below_of_;  // the tree below_ was worked out for (reset when it changes)
     std::vector<bool> below_;
 };
+
+// Where the directory at node of t, named path, lies: "PATH: SIZE, P% of
+// PARENT", at the root "PATH: SIZE in N files".
+std::string place_status(const ScanTree& t, uint32_t node, const std::string& path);
 
 // Lexically, the directory above path: "" when there is none.
 std::string parent_directory(std::string path);

@@ -31,6 +31,9 @@ done <<'TREE'
 5200M photos/2024/raw.tar
 2400M photos/2024/edited/set.tar
 1300M photos/phone/camera.tar
+3600M photos/archive.zip
+ 700M photos/slides.pdf
+  45M photos/index.html
 6800M videos/holiday.mkv
 3100M code/build/cache.bin
  900M code/src/tree.tar
@@ -41,7 +44,8 @@ TREE
 
 # The window as launched, driven by real input before the capture (2 s after
 # start): Directory has the keys, so "data" and Return scan the tree; a double
-# click on the largest directory's row (the fourth line) opens it from memory.
+# click on the largest directory's row (the fourth line) opens its listing
+# from memory, directories and files, largest first.
 shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local name=$1; shift
   local envs=()

@@ -12,7 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -165,6 +167,8 @@ protected:
     }
     // Where line k of the report shows in the view: rows of 17 pixels below its padding.
     static int line_y(int k) { return 335 + 17 * k; }
+    // The middle of a listing's first row, under its header.
+    static const int kListRow0 = 355;
     void wheel(unsigned button) {
         fake_pointer_to(dpy, ox + 300, oy + 400);
         fake_button(dpy, button, true);
@@ -464,30 +468,36 @@ TEST_F(ScanWindowE2E, ALineOpensItsDirectoryFromTheTreeInMemoryAndUpGoesBack) {
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now(), status_big = settled(kStatus);
 
-    double_click(300, line_y(3));  // big/inner, under big's own row
+    double_click(300, line_y(3));  // big/inner, under big's own row: its listing
     EXPECT_TRUE(view_changes_from(view_big));
-    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the report is
-    const Pixels view_inner = view_now();
+    EXPECT_TRUE(changes_from(kStatus, status_big));  // where the listing is
+    const Pixels list_inner = view_now();
     EXPECT_EQ(app->out(), echo);  // not echoed
 
     tree.file("big/inner/new.bin", 5000);  // the disk changes; the tree in memory does not
-    click(640, 259);  // Up: back to big, from the tree
-    EXPECT_TRUE(view_is(view_big));
-    click(300, line_y(3));
-    key(XK_Return);  // on the line under the cursor
-    EXPECT_TRUE(view_is(view_inner));
+    click(640, 259);  // Up: big's listing, from the tree, inner selected
+    EXPECT_TRUE(view_changes_from(list_inner));
+    const Pixels list_big = view_now();
+    click(300, kListRow0);  // a.bin, the largest entry, then inner under it
+    key(XK_Down);
+    key(XK_Return);  // on the selected entry
+    EXPECT_TRUE(view_is(list_inner));
+    key_with(XK_Alt_L, XK_Left);  // Back: big again, inner still selected
+    EXPECT_TRUE(view_is(list_big));
     EXPECT_EQ(app->out(), echo);
 
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_inner));
     click(95, 259);  // Scan: Directory now names inner, scanned afresh
     echo += console_report({inner});
     ASSERT_TRUE(output_is(echo)) << app->out();
-    EXPECT_TRUE(view_changes_from(view_inner));
     const Pixels view_inner_now = view_now();
 
     // Up again: big from the tree with inner refreshed, as a scan of big shows it.
     click(300, line_y(4));
     key(XK_BackSpace);
     EXPECT_TRUE(view_changes_from(view_inner_now));
+    key_with(XK_Control_L, XK_l);  // the report of big
     const Pixels view_big_now = view_now();
     EXPECT_NE(view_big_now, view_big);
     click(95, 259);
@@ -507,31 +517,42 @@ TEST_F(ScanWindowE2E, AboveTheScannedRootUpScansTheParentAndBackAndForwardWalkTh
     const Pixels view_big = view_now();
     double_click(300, line_y(3));
     EXPECT_TRUE(view_changes_from(view_big));
-    const Pixels view_inner = view_now();
+    const Pixels list_inner = view_now();
 
-    key_with(XK_Alt_L, XK_Up);    // big, from the tree
-    EXPECT_TRUE(view_is(view_big));
-    const Pixels status_in_tree = settled(kStatus);
+    key_with(XK_Alt_L, XK_Up);  // big's listing, from the tree
+    EXPECT_TRUE(view_changes_from(list_inner));
+    const Pixels list_big = view_now(), status_in_tree = settled(kStatus);
     click(640, 259);  // above the root: the parent is scanned
-    EXPECT_TRUE(view_changes_from(view_big));
+    EXPECT_TRUE(view_changes_from(list_big));
     EXPECT_TRUE(changes_from(kStatus, status_in_tree));
-    const Pixels view_root = view_now();
+    const Pixels list_root = view_now();
     EXPECT_EQ(app->out(), echo);
+    // The listings back and forward: root, big, inner, then forward to big.
+    key_with(XK_Alt_L, XK_Left);
+    EXPECT_TRUE(view_is(list_big));
+    key_with(XK_Alt_L, XK_Left);
+    EXPECT_TRUE(view_is(list_inner));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_big));
+    key_with(XK_Alt_L, XK_Right);
+    EXPECT_TRUE(view_is(list_root));
+
+    key_with(XK_Control_L, XK_l);  // the root's report
+    EXPECT_TRUE(view_changes_from(list_root));
+    const Pixels view_root = view_now();
     click(95, 259);  // the Directory holds the parent: a scan of it shows the same
     echo += console_report({tree.root()});
     ASSERT_TRUE(output_is(echo)) << app->out();
     EXPECT_TRUE(view_is(view_root));
 
-    // root (scan), root (up), big, inner, big (scan): back through them all.
-    const Pixels* back[] = {&view_root, &view_big, &view_inner, &view_big};
+    // The reports: root (scan), root (from the listing), big (scan).
+    const Pixels* back[] = {&view_root, &view_big};
     for (const Pixels* p : back) {
         key_with(XK_Alt_L, XK_Left);
         EXPECT_TRUE(view_is(*p));
     }
     key_with(XK_Alt_L, XK_Right);
-    EXPECT_TRUE(view_is(view_inner));
-    key_with(XK_Alt_L, XK_Right);
-    EXPECT_TRUE(view_is(view_big));
+    EXPECT_TRUE(view_is(view_root));
     EXPECT_EQ(app->out(), echo);
 }
 
@@ -545,8 +566,9 @@ TEST_F(ScanWindowE2E, UpFromARelativeNameScansTheWorkingDirectory) {
     echo += console_report({"big"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
-    click(640, 259);  // Up: above big's root
+    click(640, 259);  // Up: above big's root, a listing of "."
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // its report, as a scan of "." shows it
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the Directory holds "."
@@ -576,8 +598,9 @@ TEST_F(ScanWindowE2E, UnderDiskUsageAScanInsideTheTreeStartsATreeOfItsOwn) {
     echo += console_report({big, "--disk-usage"});
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
-    click(640, 259);  // Up
+    click(640, 259);  // Up: the root's listing
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // and its report
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the root, counted afresh
@@ -1294,8 +1317,9 @@ TEST_F(ScanWindowE2E, AScanWithOtherSwitchesStartsATreeOfItsOwn) {
     ASSERT_TRUE(output_is(echo)) << app->out();
     const Pixels view_big = view_now();
 
-    click(640, 259);  // Up: above the new tree's root
+    click(640, 259);  // Up: above the new tree's root, its listing
     EXPECT_TRUE(view_changes_from(view_big));
+    key_with(XK_Control_L, XK_l);  // and its report
     const Pixels view_up = view_now();
     EXPECT_EQ(app->out(), echo);
     click(95, 259);  // Scan: the root with the pattern, as Up showed it
@@ -1327,3 +1351,160 @@ TEST_F(SlowScanE2E, AScanStartedByABoxAndStoppedPutsTheBoxBack) {
 }
 
 }  // namespace
+
+// Top N, Min size, Depth and Tree show the report again from the tree in
+// memory: a directory made on disk afterwards shows only once Scan reads it.
+TEST_F(ScanWindowE2E, TopNAndTreeShowTheReportAgainFromMemoryWithoutScanning) {
+    start({});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    const Pixels ten = view_now();
+    tree.file("big/new/x.bin", 90000);
+    click(300, 66);  // Top N
+    type("1");
+    key(XK_Return);
+    EXPECT_TRUE(view_changes_from(ten));
+    const Pixels one = view_now();
+    EXPECT_EQ(app->out(), echo);  // neither scanned nor echoed
+    click(150, 179);  // the Tree box
+    EXPECT_TRUE(view_changes_from(one));
+    click(150, 179);
+    EXPECT_TRUE(view_is(one));
+    EXPECT_EQ(app->out(), echo);
+    click(95, 259);  // Scan: now new/ is read, the largest
+    echo += console_report({big, "-n", "1"});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    EXPECT_TRUE(view_changes_from(one));
+}
+
+// A listing of one directory of 60 files and a subdirectory, driven as a
+// file list is, in a dark and a light theme. The names run the other way
+// from the sizes: f00 is the smallest, so sorted by name the largest is last.
+class ListingE2E : public ScanWindowE2E, public ::testing::WithParamInterface<const char*> {
+protected:
+    static const int kRows = 11;  // rows in view under the header at the form's size
+    static int row_y(int k) { return kListRow0 + 17 * k; }
+    // The strip of the scroll indicator, beside the rows.
+    const Box kStrip{722, 347, 740, 347 + 17 * kRows};
+
+    void SetUp() override {
+        ScanWindowE2E::SetUp();
+        for (int i = 0; i < 60; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "many/f%02d", i);
+            tree.file(name, static_cast<size_t>(1000 * (i + 1)));
+        }
+        tree.file("many/sub/inner.bin", 30500);  // between f29 and f30
+    }
+    // Which row in view carries the selection: its band shows right of the
+    // text and bars, where every other row shows the view's face.
+    int selected_row() {
+        const Pixels p = settled(Box{700, 347, 701, 347 + 17 * kRows});
+        // The face is shaded top to bottom: the band stands out from both its neighbours.
+        auto far = [&](int a, int b) {
+            if (b < 0 || b >= kRows) return true;
+            const uint32_t x = p[static_cast<size_t>(17 * a + 8)], y = p[static_cast<size_t>(17 * b + 8)];
+            int d = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                d = std::max(d, std::abs(static_cast<int>((x >> shift) & 255) - static_cast<int>((y >> shift) & 255)));
+            return d > 24;
+        };
+        int found = -1, count = 0;
+        for (int k = 0; k < kRows; ++k)
+            if (far(k, k - 1) && far(k, k + 1)) {
+                found = k;
+                ++count;
+            }
+        return count == 1 ? found : -1;
+    }
+    // Gives the list the keys by a click under its last row, which picks nothing.
+    void focus_list() { click(300, 546); }
+    void drag(int x, int y0, int y1) {
+        fake_pointer_to(dpy, ox + x, oy + y0);
+        fake_button(dpy, 1, true);
+        for (int step = 1; step < 10; ++step) fake_pointer_to(dpy, ox + x, oy + y0 + (y1 - y0) * step / 10);
+        fake_pointer_to(dpy, ox + x, oy + y1);
+        fake_button(dpy, 1, false);
+    }
+};
+
+TEST_P(ListingE2E, OpenSortPageEndDragUpAndTypeAheadMoveAsInAFileList) {
+    start({"--theme", GetParam()});
+    type(tree.path("many"));
+    key(XK_Return);
+    ASSERT_TRUE(eventually([&] { return app->out().find("many") != std::string::npos; })) << app->out();
+    const Pixels report = view_now();
+    key_with(XK_Control_L, XK_l);  // the listing of many, largest first
+    EXPECT_TRUE(view_changes_from(report));
+    EXPECT_EQ(selected_row(), 0);
+    const Pixels top = view_now();
+
+    focus_list();
+    key(XK_Page_Down);  // f48, a page further: the last row in view
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels paged = view_now();
+    focus_list();
+    key_with(XK_Control_L, XK_Home);
+    EXPECT_TRUE(view_is(top));
+    focus_list();
+    for (int i = 0; i < kRows; ++i) key(XK_Down);  // a page is the rows in view
+    EXPECT_TRUE(view_is(paged));
+    focus_list();
+    key(XK_Page_Up);  // back up a page, to the first row
+    EXPECT_EQ(selected_row(), 0);
+    key(XK_End);
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels strip_end = settled(kStrip), end = view_now();
+    focus_list();
+    key(XK_Home);
+    EXPECT_TRUE(view_is(top));
+
+    // The thumb dragged to the bottom shows the end, the selection left above it.
+    drag(735, 352, 552);
+    EXPECT_TRUE(stays(kStrip, strip_end));
+    EXPECT_EQ(selected_row(), -1);
+    drag(735, 520, 340);
+    EXPECT_TRUE(view_is(top));
+    click(735, 525);  // a click in the trough below the thumb: a page down
+    EXPECT_TRUE(view_changes_from(top));
+    EXPECT_EQ(selected_row(), -1);
+    click(735, 350);  // and above it: back up
+    EXPECT_TRUE(view_is(top));
+
+    // A click on NAME sorts by name (f00 first, f59 selected at the end);
+    // a second click reverses (sub, then f59: the view scrolls up just far
+    // enough to show it, at its top row); a click on SIZE sorts by size again.
+    click(250, 337);
+    EXPECT_TRUE(view_changes_from(top));
+    EXPECT_EQ(selected_row(), kRows - 1);
+    click(250, 337);
+    EXPECT_EQ(selected_row(), 0);
+    EXPECT_TRUE(view_changes_from(top));
+    click(60, 337);
+    EXPECT_TRUE(view_is(top));
+
+    // Type-ahead: the letters typed together make one prefix.
+    focus_list();
+    type("f00");
+    EXPECT_TRUE(view_is(end));
+
+    // It selects sub, the 31st entry; Return opens it; Up comes back to many
+    // with sub selected, where it was.
+    focus_list();
+    key(XK_Home);
+    type("su");
+    EXPECT_EQ(selected_row(), kRows - 1);
+    const Pixels at_sub = view_now();
+    EXPECT_NE(at_sub, top);
+    click(300, row_y(kRows - 1));  // sub, selected already
+    key(XK_Return);
+    EXPECT_TRUE(view_changes_from(at_sub));
+    key_with(XK_Alt_L, XK_Up);
+    EXPECT_TRUE(view_is(at_sub));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ListingE2E, ::testing::Values("github-dark", "solarized-light"));

@@ -469,6 +469,8 @@ TEST(WindowsWindow, AltF4ClosesTheWindowWithStatus0AndTheShutdownRow) {
 const RECT kViewBox = {20, 314, 740, 552}, kStatusBox = {20, 286, 740, 308};
 const POINT kTopN = {300, 66}, kScanButton = {95, 259}, kUpButton = {640, 259};
 int line_y(int k) { return 328 + 19 * k; }
+// The middle of a listing's first row, under its header.
+const int kListRow0 = 358;
 
 using Pixels = std::vector<uint32_t>;
 
@@ -681,35 +683,44 @@ TEST_F(WindowsExplorerTree, ADoubleClickOrReturnOpensALineAndUpComesBackWithoutT
     const std::string cafe = in_root("caf\xc3\xa9"), big = in_root("big");
     const Pixels view_root = view_now(), status_root = settled(kStatusBox);
 
-    input->click({300, line_y(4)}, 2);  // café
+    input->click({300, line_y(4)}, 2);  // café: its listing
     ASSERT_TRUE(view_changes_from(view_root));
-    EXPECT_TRUE(box_until(kStatusBox, [&](const Pixels& now) { return now != status_root; }));  // where the report is
-    const Pixels view_cafe = view_now();
+    EXPECT_TRUE(box_until(kStatusBox, [&](const Pixels& now) { return now != status_root; }));  // where the listing is
+    const Pixels list_cafe = view_now();
     EXPECT_EQ(app->out(), echo);  // opened from the tree: not echoed
-    // Directory now names café: a scan of it echoes the console's report, and shows what opening showed.
+    input->chord({VK_CONTROL, 'L'});  // and its report
+    ASSERT_TRUE(view_changes_from(list_cafe));
+    const Pixels view_cafe = view_now();
+    // Directory now names café: a scan of it echoes the console's report, and shows what the tree showed.
     input->click(kScanButton);
     echo += console_report({cafe});
     ASSERT_TRUE(echo_is(echo)) << app->out() << "--- not ---\n" << echo;
     ASSERT_TRUE(view_is(view_cafe));
 
     t.file("big/new.bin", 7000);  // the disk changes; the tree in memory does not
-    input->click(kUpButton);
-    ASSERT_TRUE(view_is(view_root));
-    input->click({300, line_y(3)});  // big, then Return on the line under the cursor
+    input->click(kUpButton);  // the root's listing, café selected
+    ASSERT_TRUE(view_changes_from(view_cafe));
+    const Pixels list_root = view_now();
+    input->click({300, kListRow0});  // big, the largest, then Return on it
     input->chord({VK_RETURN});
-    ASSERT_TRUE(view_changes_from(view_root));
-    const Pixels view_big = view_now();
-    input->click({300, line_y(2)});
-    input->chord({VK_BACK});  // up, from the view
-    ASSERT_TRUE(view_is(view_root));
+    ASSERT_TRUE(view_changes_from(list_root));
+    const Pixels list_big = view_now();
+    input->click({300, kListRow0});
+    input->chord({VK_BACK});  // up, from the list: the root with big selected
+    ASSERT_TRUE(view_changes_from(list_big));
+    const Pixels list_root_at_big = view_now();
+    EXPECT_NE(list_root_at_big, list_root);
     input->chord({VK_MENU, VK_LEFT});  // back to big
-    ASSERT_TRUE(view_is(view_big));
+    ASSERT_TRUE(view_is(list_big));
     input->chord({VK_MENU, VK_UP});
-    ASSERT_TRUE(view_is(view_root));
+    ASSERT_TRUE(view_is(list_root_at_big));
     EXPECT_EQ(app->out(), echo);
     // The disk's big, scanned afresh, differs from the tree's.
     input->chord({VK_MENU, VK_LEFT});
-    ASSERT_TRUE(view_is(view_big));
+    ASSERT_TRUE(view_is(list_big));
+    input->chord({VK_CONTROL, 'L'});
+    ASSERT_TRUE(view_changes_from(list_big));
+    const Pixels view_big = view_now();
     input->click(kScanButton);
     echo += console_report({big});
     ASSERT_TRUE(echo_is(echo)) << app->out();

@@ -19,6 +19,7 @@ PaintedArea painted_area(const GtkLabel& w) { return ringed(w, 1); }
 PaintedArea painted_area(const GtkEntry& w) { return ringed(w, 2); }
 PaintedArea painted_area(const GtkButton& w) { return ringed(w, 2); }
 PaintedArea painted_area(const GtkTextView& w) { return ringed(w, 2); }
+PaintedArea painted_area(const GtkListView& w) { return ringed(w, 2); }
 PaintedArea painted_area(const GtkCheckButton& w) {
     // The text is not cut to the box: it reaches as far as it is wide, and
     // a glyph may stand out of its cell by up to a cell.

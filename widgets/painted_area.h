@@ -7,6 +7,7 @@
 #include "widgets/check_button.h"
 #include "widgets/entry.h"
 #include "widgets/label.h"
+#include "widgets/list_view.h"
 #include "widgets/text_view.h"
 
 namespace xf {
@@ -19,6 +20,7 @@ PaintedArea painted_area(const GtkLabel& w);
 PaintedArea painted_area(const GtkEntry& w);
 PaintedArea painted_area(const GtkButton& w);
 PaintedArea painted_area(const GtkTextView& w);
+PaintedArea painted_area(const GtkListView& w);
 // The check box's text is not cut to its box: its area reaches past the text.
 PaintedArea painted_area(const GtkCheckButton& w);
 
