@@ -189,13 +189,7 @@ bool GtkListView::on_key(KeySym keysym, const char* text, unsigned state, Time t
 void GtkListView::draw() {
     if (!visible) return;
     SStyle s = style();
-    SStyle face = xf::with_face(s, display, screen, bg_color);
-    xf::fill_rounded_rect(display, window, gc, face, x0, y0, x1, y1);
-    if (focused)
-        xf::draw_rounded_outline(display, window, gc, xf::with_outline(s, display, screen, focus_color, 2), x0, y0,
-                                 x1, y1);
-    else
-        xf::draw_rounded_outline(display, window, gc, s, x0, y0, x1, y1);
+    xf::draw_view_face(display, window, gc, s, screen, bg_color, focus_color, focused, x0, y0, x1, y1);
     const int p = pad(), lh = row_height(), a = s.font ? s.font->ascent : 11;
     const int inner = (x1 - x0) - 2 * p - kIndicatorStrip;
     xf::draw_text(display, window, gc, s, x0 + p, y0 + p + a, header);

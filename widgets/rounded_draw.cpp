@@ -5,6 +5,7 @@
 
 #include "framework/ql_design.h"
 #include "widgets/card_draw.h"
+#include "widgets/control_metrics.h"
 #include "widgets/rounded_geometry.h"
 
 namespace xf {
@@ -135,6 +136,13 @@ void draw_shell(Display* dpy, Drawable d, GC gc, const SStyle& s, Srgb base, boo
         }
     }
     XFillRectangle(dpy, d, gc, x0, y0, extent(x1 - x0), extent(y1 - y0));
+}
+
+void draw_view_face(Display* dpy, Drawable d, GC gc, const SStyle& style, int screen, Srgb face_colour,
+                    Srgb focus_colour, bool focused, int x0, int y0, int x1, int y1) {
+    fill_rounded_rect(dpy, d, gc, with_face(style, dpy, screen, face_colour), x0, y0, x1, y1);
+    const SStyle outline = focused ? with_outline(style, dpy, screen, focus_colour, 2) : style;
+    draw_rounded_outline(dpy, d, gc, outline, x0, y0, x1, y1);
 }
 
 }  // namespace xf

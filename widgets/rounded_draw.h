@@ -23,6 +23,9 @@ bool& shell_rounded_flag();
 // Entry and text view faces.
 void fill_rounded_rect(Display* dpy, Drawable d, GC gc, const SStyle& style, int x0, int y0, int x1, int y1);
 void draw_rounded_outline(Display* dpy, Drawable d, GC gc, const SStyle& style, int x0, int y0, int x1, int y1);
+// A view's face in face_colour, outlined twice as wide in focus_colour while it has the keys.
+void draw_view_face(Display* dpy, Drawable d, GC gc, const SStyle& style, int screen, Srgb face_colour,
+                    Srgb focus_colour, bool focused, int x0, int y0, int x1, int y1);
 // Push buttons.
 void draw_polished_control(Display* dpy, Drawable d, GC gc, const SStyle& style, int x0, int y0, int x1,
                            int y1);

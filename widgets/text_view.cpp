@@ -402,13 +402,8 @@ void GtkTextView::draw_indicator(const Layout& l, int p, int n, int lh) {
 void GtkTextView::draw() {
     if (!visible) return;
     SStyle s = style();
-    SStyle face = xf::with_face(s, display, screen, enabled ? bg_color : disabled_bg);
-    xf::fill_rounded_rect(display, window, gc, face, x0, y0, x1, y1);
-    if (focused)
-        xf::draw_rounded_outline(display, window, gc, xf::with_outline(s, display, screen, focus_color, 2), x0, y0,
-                                 x1, y1);
-    else
-        xf::draw_rounded_outline(display, window, gc, s, x0, y0, x1, y1);
+    xf::draw_view_face(display, window, gc, s, screen, enabled ? bg_color : disabled_bg, focus_color, focused, x0, y0,
+                       x1, y1);
     const Layout& l = layout();
     const Rows& rows = l.rows;
     const int p = pad_px(), n = visible_rows(), lh = row_height(s);
