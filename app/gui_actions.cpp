@@ -251,7 +251,8 @@ void show_again(WindowSession& s, const ShownReport& r) {
     ScanTree t;
     if (!scan_away(r.path, r.switches, t) || root_refused(s, t, r.path)) return;
     std::shared_ptr<ScanTree> tree = std::make_shared<ScanTree>(std::move(t));
-    s.history.set_tree(tree);
+    // The shown report gets a tree again: its own was let go.
+    if (ShownReport* cur = s.history.current()) cur->tree = tree;
     show_report(s, tree, r.path, false, std::string());
 }
 

@@ -76,8 +76,8 @@ TEST(BrowseHistory, OnlyTheNewestTreesStayAndTheOldestPlacesGo) {
     while (h.can_back()) h.back();
     EXPECT_EQ(h.current()->path, "t0");
     EXPECT_EQ(h.current()->tree, nullptr);  // its path stays, to be scanned again
-    for (size_t k = h.size(); k < BrowseHistory::kMaxPlaces + 5; ++k) h.add(at("p" + std::to_string(k)));
-    EXPECT_EQ(h.size(), BrowseHistory::kMaxPlaces);
+    for (size_t k = h.size(); k < BrowseHistory::kMaxEntries + 5; ++k) h.add(at("p" + std::to_string(k)));
+    EXPECT_EQ(h.size(), BrowseHistory::kMaxEntries);
     while (h.can_back()) h.back();
     EXPECT_NE(h.current()->path, "t0");
 }
