@@ -176,24 +176,17 @@ BrowseView Browser::up() {
     return view_;
 }
 
-BrowseView Browser::back() {
-    if (!history_.can_back()) return unchanged("nothing to go back to");
-    history_.back();
-    std::string why;
-    if (!ensure_tree(why)) {
-        history_.forward();
-        return unchanged(why);
-    }
-    show();
-    return view_;
-}
+BrowseView Browser::back() { return step(false); }
 
-BrowseView Browser::forward() {
-    if (!history_.can_forward()) return unchanged("nothing to go forward to");
-    history_.forward();
+BrowseView Browser::forward() { return step(true); }
+
+BrowseView Browser::step(bool ahead) {
+    if (!(ahead ? history_.can_forward() : history_.can_back()))
+        return unchanged(ahead ? "nothing to go forward to" : "nothing to go back to");
+    ahead ? history_.forward() : history_.back();
     std::string why;
-    if (!ensure_tree(why)) {
-        history_.back();
+    if (!ensure_tree(why)) {  // the place stays where it was
+        ahead ? history_.back() : history_.forward();
         return unchanged(why);
     }
     show();

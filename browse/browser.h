@@ -86,6 +86,8 @@ private:
     // "PATH: SIZE, P% of PARENT" (at the root "PATH: SIZE in N files").
     std::string where(const ScanTree& t) const;
     BrowseView unchanged(const std::string& status);
+    // Back (ahead false) or forward one place; a place whose tree cannot be had again is not gone to.
+    BrowseView step(bool ahead);
 
     BrowseHistory history_;
     BrowseScanner scanner_;
