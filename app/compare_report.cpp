@@ -39,9 +39,9 @@ bool compare_conflict(const RunOptions& o, Result& r) {
     return false;
 }
 
-bool compare_load(const RunOptions& o, EarlierScan& then, Result& r) {
+bool compare_load(const RunOptions& o, EarlierScan& then, Result& r, bool keep_entries) {
     ImportError e;
-    if (!import_scan_file(o.compare_from, o.switches.disk_usage, then.tree, e, o.list, &then.meta)) {
+    if (!import_scan_file(o.compare_from, o.switches.disk_usage, then.tree, e, keep_entries, &then.meta)) {
         r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.compare_from.c_str(),
                             e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
         r.rc = kExitInvalidImport;
@@ -50,6 +50,10 @@ bool compare_load(const RunOptions& o, EarlierScan& then, Result& r) {
     if (o.switches.disk_usage) count_first_file_meetings(then.tree);
     scan_tree_totals(then.tree);
     return true;
+}
+
+std::string compared_with(const RunOptions& o, const EarlierScan& then) {
+    return o.compare_from + " of " + utc_date_text(then.meta.timestamp);
 }
 
 namespace {
@@ -99,8 +103,8 @@ std::string summary(const char* verb, const std::string& path, const RunOptions&
     human(before, a);
     human(after, b);
     const int64_t change = after - before;
-    return fmt("%s %s with %s of %s: then %lld bytes (%s), now %lld bytes (%s), change %s%lld bytes (%s)", verb,
-               path.c_str(), o.compare_from.c_str(), utc_date_text(then.meta.timestamp).c_str(),
+    return fmt("%s %s with %s: then %lld bytes (%s), now %lld bytes (%s), change %s%lld bytes (%s)", verb,
+               path.c_str(), compared_with(o, then).c_str(),
                static_cast<long long>(before), a, static_cast<long long>(after), b, change > 0 ? "+" : "", static_cast<long long>(change),
                human_change(change).c_str());
 }

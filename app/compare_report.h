@@ -25,9 +25,12 @@ struct EarlierScan {
     ImportMeta meta;
 };
 
-// Reads o.compare_from; false, with the import's error and its byte offset
-// in r, when it cannot be read.
-bool compare_load(const RunOptions& o, EarlierScan& then, Result& r);
+// Reads o.compare_from (with its entries when keep_entries, for a listing);
+// false, with the import's error and its byte offset in r, when it cannot be read.
+bool compare_load(const RunOptions& o, EarlierScan& then, Result& r, bool keep_entries);
+
+// How a face names the earlier scan: "OLD of DATE".
+std::string compared_with(const RunOptions& o, const EarlierScan& then);
 
 // Whether the two sides count alike: false, with one line saying why in r,
 // when they do not. now_meta: what --import's export says; null for a scan

@@ -265,7 +265,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     // otherwise than this scan would be, is known before the long part.
     const bool comparing = !o.compare_from.empty();
     EarlierScan then;
-    if (comparing && !compare_load(o, then, r)) return r;
+    if (comparing && !compare_load(o, then, r, o.list)) return r;
     if (comparing && o.import_from.empty() && !compare_alike(then, o, nullptr, r)) return r;
     ScanTree t;
     if (!o.import_from.empty()) {

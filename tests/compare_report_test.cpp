@@ -2,7 +2,8 @@
 // listings worked out by hand: growth, shrinkage, a new, a removed and a
 // renamed directory, roots of different names, hard links under
 // --disk-usage, on one, three and all threads; earlier exports made by
-// hoardix, ncdu and gdu; and the mixes it refuses.
+// hoardix, ncdu and gdu; the mixes it refuses; and the terminal browser's
+// change column in a real terminal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "tests/support/proc.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/tmux_pane.h"
 
 namespace {
 
@@ -328,6 +330,63 @@ TEST(CompareLinks, DiskUsageCountsAFileOnceAtBothTimes) {
         EXPECT_EQ(run_hoardix({n, "--compare", ncdu, "--disk-usage"}, threads_env("3")).out, lines(want));
     }
     for (const std::string& f : {du, plain, ncdu}) std::remove(f.c_str());
+}
+
+// THEN: big/b 40000, grow/g 1000, gone/x 500, f 2000. NOW: grow/ gains h
+// 9000, f is 3000, gone/ is gone, new/n 100: 53100 bytes (51.9K). Shares:
+// big 75.3%, grow 18.8%, f 5.6%, new 0.2%.
+TEST(CompareTui, TheListingShowsEachEntrysChangeSortedByItAndSaysAgainstWhat) {
+    TempTree then, now, io;
+    then.file("big/b", 40000);
+    then.file("grow/g", 1000);
+    then.file("gone/x", 500);
+    then.file("f", 2000);
+    now.file("big/b", 40000);
+    now.file("grow/g", 1000);
+    now.file("grow/h", 9000);
+    now.file("f", 3000);
+    now.file("new/n", 100);
+    const std::string old = io.path("old.json");
+    ASSERT_EQ(run_hoardix({then.root(), "--export", old}, dated("1")).status, 0);
+    TmuxPane p(150, 12, std::string("env HOARDIX_THREADS=3 ") + HOARDIX_BIN + " --tui " + now.root() + " --compare " + old +
+                            "; echo rc=$?; exec sleep 1000");
+    const std::string foot = std::string("; against ") + old + " of " + kDate + "; ? keys";
+    const std::string head = "      SIZE   CHANGE               SHARE    FILES   NAME";
+    const std::string grow = "      9.8K    +8.8K [##        ]  18.8%        2   grow/",
+                      f = "      2.9K   +1000B [#         ]   5.6%        1   f",
+                      fresh = "      100B      new [          ]   0.2%        1   new/",
+                      big = "     39.1K       0B [########  ]  75.3%        1   big/";
+    auto screen_is = [&](const std::vector<std::string>& rows, const std::string& bottom) {
+        std::vector<std::string> want = rows;
+        want.resize(11);
+        want.push_back(bottom);
+        std::vector<std::string> last;
+        const bool ok = p.wait_for_screen(want, &last);
+        std::string shown;
+        for (const std::string& l : last) shown += l + "\n";
+        EXPECT_TRUE(ok) << shown;
+    };
+    screen_is({"hoardix: " + now.root() + "  51.9K", head, grow, f, fresh, big},
+              "total 51.9K, 4 entries, by change, largest growth first" + foot);
+    p.keys({"c"});  // the other way round, the selection (grow) kept
+    screen_is({"hoardix: " + now.root() + "  51.9K", head, big, fresh, f, grow},
+              "total 51.9K, 4 entries, by change, largest shrinkage first" + foot);
+    p.keys({"c", "Enter"});  // growth first again; grow opened
+    screen_is({"hoardix: " + now.root() + "/grow  9.8K", head,
+               "      8.8K      new [######### ]  90.0%        1   h",
+               "     1000B       0B [#         ]  10.0%        1   g"},
+              "total 9.8K, 2 entries, by change, largest growth first" + foot);
+    p.keys({"s"});  // by size: the column stays, the order is the size's
+    screen_is({"hoardix: " + now.root() + "/grow  9.8K", head,
+               "      8.8K      new [######### ]  90.0%        1   h",
+               "     1000B       0B [#         ]  10.0%        1   g"},
+              "total 9.8K, 2 entries, by size, largest first" + foot);
+    p.keys({"q"});
+    EXPECT_TRUE(p.wait_for([](const std::vector<std::string>& s) {
+        for (const std::string& l : s)
+            if (l == "rc=0") return true;
+        return false;
+    }));
 }
 
 }  // namespace
