@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,10 +49,12 @@ bool have(const char* tool) { return run_program("sh", {"-c", std::string("comma
 
 // The date a peer's export says it was made, as date(1) writes it.
 std::string export_date(const std::string& file) {
-    std::smatch m;
-    const std::string text = read_all(file);
-    if (!std::regex_search(text, m, std::regex("\"timestamp\":([0-9]+)"))) return "?";
-    ProcOutput d = run_program("date", {"-u", "-d", "@" + m[1].str(), "+%Y-%m-%d %H:%M:%S UTC"});
+    const std::string text = read_all(file), key = "\"timestamp\":";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "?";
+    const size_t from = at + key.size();
+    const std::string seconds = text.substr(from, text.find_first_not_of("0123456789", from) - from);
+    ProcOutput d = run_program("date", {"-u", "-d", "@" + seconds, "+%Y-%m-%d %H:%M:%S UTC"});
     return d.out.substr(0, d.out.size() - 1);
 }
 
