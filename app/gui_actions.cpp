@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compare_report.h"
 #include "app/display_text.h"
 #include "app/exclude_field.h"
 #include "app/report_cache.h"
@@ -277,6 +278,12 @@ void start_browsing(WindowSession& s, const std::shared_ptr<ScanTree>& tree, con
                     const ScanSwitches& switches) {
     s.browser.reset(new Browser(tree, path, switches, window_scanner(s)));
     s.listing_left = false;
+    if (std::shared_ptr<ChangeColumn> c = s.change) {
+        const Browser* b = s.browser.get();
+        s.browser->set_listing_order([c, b](Listing& l) {
+            if (c->counts_as(b->switches().disk_usage)) c->reorder(l);
+        });
+    }
 }
 
 // Runs a browser operation that may scan: a root it could not scan is said
@@ -532,6 +539,12 @@ void show_opener_status(int status) {
                                 : fmt("open: the opener ended with status %d", status);
 }
 
+namespace {
+
+std::shared_ptr<ChangeColumn> g_preset_change;  // from the command line to the window's session
+
+}  // namespace
+
 bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Result& r) {
     if (run_parse(args, o, r)) return true;
     if (!o.export_to.empty() || !o.import_from.empty()) {
@@ -540,8 +553,21 @@ bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Re
         r.rc = kExitUsage;
         return true;
     }
-    return !run_read_exclude_files(o, r);
+    if (!run_read_exclude_files(o, r)) return true;
+    if (o.compare_from.empty()) return false;
+    // Read, and found counted as the form's switches count, before the window opens.
+    EarlierScan then;
+    if (!compare_load(o, then, r, true) || !compare_alike(then, o, nullptr, r)) return true;
+    g_preset_change = std::make_shared<ChangeColumn>(std::make_shared<const ScanTree>(std::move(then.tree)), o.path,
+                                                     o.switches.disk_usage, compared_with(o, then));
+    g_preset_change->sort_by(o.change_order);
+    // The form's report is the table it always was; the comparison is the listing's.
+    o.compare_from.clear();
+    o.change_order_given = false;
+    return false;
 }
+
+std::shared_ptr<ChangeColumn> take_preset_change() { return std::move(g_preset_change); }
 
 void preset_form(const RunOptions& o) {
     if (o.path_given) g_dir_entry->set_text(o.path);

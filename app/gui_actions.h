@@ -24,6 +24,8 @@ bool run_gui_action(WindowSession& s);
 bool parse_window_preset(const std::vector<std::string>& args, RunOptions& o, Result& r);
 // Fills the form with the choices of o, before the first frame.
 void preset_form(const RunOptions& o);
+// The change column --compare asked parse_window_preset for (null without it), once.
+std::shared_ptr<ChangeColumn> take_preset_change();
 
 // A switch's box changed: a report of a scan is scanned again with it (as
 // Scan does; stopped, the boxes go back to the report still shown); the

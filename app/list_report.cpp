@@ -32,10 +32,14 @@ bool list_parse(const std::vector<std::string>& a, size_t& i, RunOptions& o, Res
         o.sort.reverse = true;
     } else if (s == "--sort" && i + 1 < a.size()) {
         const std::string& key = a[++i];
-        if (!sort_key_named(key, o.sort.key)) {
+        if (change_order_named(key, o.change_order)) {
+            o.change_order_given = true;
+        } else if (!sort_key_named(key, o.sort.key)) {
             r.err.push_back(fmt("hoardix: error: --sort takes size, name, count or mtime, not %s", key.c_str()));
             r.rc = kExitUsage;
             rejected = true;
+        } else {
+            o.sort_given = true;
         }
     } else {
         return false;
@@ -91,12 +95,8 @@ void files_report(Result& r, const ScanTree& t, uint32_t node, const std::string
 
 }  // namespace
 
-void list_report(Result& r, const ScanTree& t, const RunOptions& o, bool imported) {
-    if (t.incomplete) {  // counts that fall short: the table's message, and no listing
-        run_report(r, t, 0, t.nodes[0].name, o);
-        return;
-    }
-    std::string path = imported && !o.path_given ? t.nodes[0].name : o.path;
+int64_t listed_node(const ScanTree& t, const RunOptions& o, bool imported, std::string& path, Result& r) {
+    path = imported && !o.path_given ? t.nodes[0].name : o.path;
     int64_t at = imported ? scan_tree_find(t, path) : 0;
     if (at < 0 && scan_tree_find(t, t.nodes[0].name + "/" + path) >= 0) {  // named from the import's root
         path = t.nodes[0].name + "/" + path;
@@ -105,8 +105,18 @@ void list_report(Result& r, const ScanTree& t, const RunOptions& o, bool importe
     if (at < 0) {
         r.err.push_back(fmt("hoardix: error: the import %s holds no directory %s", o.import_from.c_str(), path.c_str()));
         r.rc = kExitUsage;
+    }
+    return at;
+}
+
+void list_report(Result& r, const ScanTree& t, const RunOptions& o, bool imported) {
+    if (t.incomplete) {  // counts that fall short: the table's message, and no listing
+        run_report(r, t, 0, t.nodes[0].name, o);
         return;
     }
+    std::string path;
+    const int64_t at = listed_node(t, o, imported, path, r);
+    if (at < 0) return;
     if (o.files)
         files_report(r, t, static_cast<uint32_t>(at), path, o);
     else

@@ -21,6 +21,11 @@ bool list_parse(const std::vector<std::string>& a, size_t& i, RunOptions& o, Res
 // After parsing: true, with the message in r, when the options ask for two reports at once.
 bool list_conflict(const RunOptions& o, Result& r);
 
+// The node of the directory a listing of t is of, named in path: the root of
+// a scan, for an import the one o names. -1, with the message and status in
+// r, when the import holds no such directory.
+int64_t listed_node(const ScanTree& t, const RunOptions& o, bool imported, std::string& path, Result& r);
+
 // Appends the listing o asks for of the totalled t, a scan of o.path or an
 // import (whose directories are named as its table names them, or from its
 // root: o.path when given, else its root).

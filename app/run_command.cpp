@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/compare_report.h"
 #include "app/console_check.h"
 #include "app/export_file.h"
 #include "app/list_report.h"
@@ -21,6 +22,7 @@
 #include "app/selftest.h"
 #include "scan/text_format.h"
 #include "scan/scan_parallel.h"
+#include "scan/scan_switches.h"
 #include "scan/walk.h"
 #include "base/exit_status.h"
 
@@ -128,6 +130,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
         if (s == "--help" || s == "-h") {
             for (const char* l : kHelp) r.out.push_back(l);
             r.out.insert(r.out.end(), kListHelp, kListHelp + kListHelpLines);
+            r.out.insert(r.out.end(), kCompareHelp, kCompareHelp + kCompareHelpLines);
             return true;
         } else if (s == "--selftest") {
             r = selftest_result();
@@ -157,6 +160,8 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.export_to = a[++i];
         } else if (s == "--import" && has_value) {
             o.import_from = a[++i];
+        } else if (s == "--compare" && has_value) {
+            o.compare_from = a[++i];
         } else if (bool rejected = false; list_parse(a, i, o, r, rejected)) {
             if (rejected) return true;
         } else if (!s.empty() && s[0] == '-') {
@@ -168,7 +173,7 @@ bool run_parse(const std::vector<std::string>& args, RunOptions& o, Result& r) {
             o.path_given = true;
         }
     }
-    return list_conflict(o, r);
+    return list_conflict(o, r) || compare_conflict(o, r);
 }
 
 // The table as table() makes it from the sorted list, straight from the
@@ -256,15 +261,23 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         r.rc = kExitCannot;
         return r;
     }
+    // The earlier scan first: an export it cannot read, or one counted
+    // otherwise than this scan would be, is known before the long part.
+    const bool comparing = !o.compare_from.empty();
+    EarlierScan then;
+    if (comparing && !compare_load(o, then, r, o.list)) return r;
+    if (comparing && o.import_from.empty() && !compare_alike(then, o, nullptr, r)) return r;
     ScanTree t;
     if (!o.import_from.empty()) {
         ImportError e;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.list || o.files)) {
+        ImportMeta now_meta;
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.list || o.files, &now_meta)) {
             r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
                                 e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
             r.rc = kExitInvalidImport;
             return r;
         }
+        if (comparing && !compare_alike(then, o, &now_meta, r)) return r;
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
@@ -285,13 +298,16 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         ExportMeta meta;
         meta.progver = kVersion;
         meta.timestamp = export_timestamp();
+        meta.switches = switches_words(o.switches);
         out.write(t, meta, export_error);
     }
     // With the export on standard output the report is left out; the list is filled all the same.
     Result unseen;
     // An import reports the root under the name it was saved with.
     const std::string top = o.import_from.empty() ? o.path : t.nodes[0].name;
-    if (o.list || o.files)
+    if (comparing && !t.incomplete)
+        compare_report(to_stdout ? unseen : r, then, t, top, o);
+    else if (o.list || o.files)
         list_report(to_stdout ? unseen : r, t, o, !o.import_from.empty());
     else
         run_report(to_stdout ? unseen : r, t, 0, top, o);

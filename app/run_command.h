@@ -9,6 +9,7 @@
 #include "scan/result.h"
 #include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
+#include "scan/tree_change.h"
 #include "scan/walk.h"
 
 Result logic_run(const std::vector<std::string>& args);
@@ -28,6 +29,11 @@ struct RunOptions {
     // order asked for, or the largest files below it (--files).
     bool list = false, files = false;
     SortOrder sort;
+    bool sort_given = false;  // a --sort key of the listing's
+    // --compare: an earlier export to set the scan against, in this order.
+    std::string compare_from;
+    ChangeOrder change_order = ChangeOrder::growth;
+    bool change_order_given = false;
     // The console keeps every directory of the report in the process-wide
     // list; the window wants only the rows, found without that list.
     bool fill_dir_list = true;

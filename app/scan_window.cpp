@@ -671,6 +671,7 @@ bool gui_open(const RunOptions& preset) {
     create_widgets();
     install_actions();
     preset_form(preset);
+    g_session.change = take_preset_change();
     g_launch.data.reset(new ExampleData);  // the stop signals wait here and in the scan's thread
     try {
         g_launch.scan = std::thread([] { g_launch.data->make_and_scan(); });

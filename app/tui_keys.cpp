@@ -44,6 +44,7 @@ TuiAction tui_action(const TuiKey& k) {
         case 'n': return TuiAction::sort_name;
         case 'C': return TuiAction::sort_count;
         case 'M': return TuiAction::sort_mtime;
+        case 'c': return TuiAction::sort_change;
         case 'g': return TuiAction::share;
         case 'a': return TuiAction::sizes;
         case 'r': return TuiAction::refresh;
@@ -100,10 +101,15 @@ void TuiSession::act(TuiAction a, size_t rows) {
             }
             browser_.up();
             break;
-        case TuiAction::sort_size: browser_.sort(next_sort(before.sort, SortKey::size)); break;
-        case TuiAction::sort_name: browser_.sort(next_sort(before.sort, SortKey::name)); break;
-        case TuiAction::sort_count: browser_.sort(next_sort(before.sort, SortKey::count)); break;
-        case TuiAction::sort_mtime: browser_.sort(next_sort(before.sort, SortKey::mtime)); break;
+        case TuiAction::sort_size: browser_.sort(sort_for(before.sort, SortKey::size)); break;
+        case TuiAction::sort_name: browser_.sort(sort_for(before.sort, SortKey::name)); break;
+        case TuiAction::sort_count: browser_.sort(sort_for(before.sort, SortKey::count)); break;
+        case TuiAction::sort_mtime: browser_.sort(sort_for(before.sort, SortKey::mtime)); break;
+        case TuiAction::sort_change:
+            if (!change) return;
+            change->sort_by_change();
+            browser_.sort(before.sort);
+            break;
         case TuiAction::share:
             look.share = static_cast<ShareShown>((static_cast<int>(look.share) + 1) % 3);
             break;
@@ -123,6 +129,12 @@ void TuiSession::act(TuiAction a, size_t rows) {
         case TuiAction::quit: case TuiAction::none: return;
     }
     after(before, rows);
+}
+
+SortOrder TuiSession::sort_for(SortOrder now, SortKey key) {
+    if (!change || !change->by_change()) return next_sort(now, key);
+    change->sort_off();
+    return SortOrder{key, false};
 }
 
 void TuiSession::after(const BrowseView& before, size_t rows) {

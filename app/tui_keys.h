@@ -19,7 +19,7 @@ struct TuiKey {
 
 enum class TuiAction : uint8_t {
     none, step_up, step_down, page_up, page_down, first, last, open, up,
-    sort_size, sort_name, sort_count, sort_mtime, share, sizes, refresh, find, help, quit,
+    sort_size, sort_name, sort_count, sort_mtime, sort_change, share, sizes, refresh, find, help, quit,
 };
 
 TuiAction tui_action(const TuiKey& k);
@@ -39,6 +39,8 @@ public:
     const std::string& bottom() const { return bottom_; }
     bool help() const { return mode_ == Mode::help; }
     TuiLook look;
+    // Against an earlier scan (--compare): its column, whose order c turns on.
+    ChangeColumn* change = nullptr;
 
 private:
     enum class Mode : uint8_t { browse, help, find, ask_parent };
@@ -47,6 +49,8 @@ private:
     // Shows what the browser said when an operation left the directory as it was.
     void after(const BrowseView& before, size_t rows);
     void find_key(const TuiKey& k, size_t rows);
+    // The browser's order for key: the change order gives way to it.
+    SortOrder sort_for(SortOrder now, SortKey key);
 
     Browser& browser_;
     ScanSwitches switches_;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/compare_report.h"
 #include "app/run_command.h"
 #include "app/tui_keys.h"
 #include "app/tui_terminal.h"
@@ -100,8 +101,9 @@ int end_by_signal() {
     return 128 + s;
 }
 
-int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported) {
+int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported, ChangeColumn* change) {
     TuiSession session(browser, opts.run.switches, imported);
+    session.change = change;
     session.look.utf8 = term.look().utf8;
     session.resized(tui_list_rows(term.height()));
     for (;;) {
@@ -109,7 +111,7 @@ int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imp
             term.draw(tui_help_screen(session.look, term.width(), term.height()));
         else
             term.draw(tui_screen(session.view(), session.switches(), session.look, session.bottom(), term.width(),
-                                 term.height()));
+                                 term.height(), change));
         TuiKey k;
         // A stop signal or a hang-up cuts the wait short; the timeout is only a safety net.
         while (!term.key(k, 500))
@@ -148,13 +150,25 @@ int tui_main(const std::vector<std::string>& args) {
         say("hoardix: error: --tui needs a terminal on standard input and output");
         return kExitUsage;
     }
+    // --compare: the earlier scan read, and found counted alike, before the terminal is taken.
+    EarlierScan then;
+    if (!o.compare_from.empty() && (!compare_load(o, then, r, true) ||
+                                    (o.import_from.empty() && !compare_alike(then, o, nullptr, r)))) {
+        print_result(r);
+        return r.rc;
+    }
     ScanTree imported;
     if (!o.import_from.empty()) {
         ImportError e;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, imported, e, true)) {
+        ImportMeta meta;
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, imported, e, true, &meta)) {
             say(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(), e.reason.c_str(),
                     static_cast<unsigned long long>(e.offset)));
             return kExitInvalidImport;
+        }
+        if (!o.compare_from.empty() && !compare_alike(then, o, &meta, r)) {
+            print_result(r);
+            return r.rc;
         }
         if (o.switches.disk_usage) count_first_file_meetings(imported);
         scan_tree_totals(imported);
@@ -184,7 +198,16 @@ int tui_main(const std::vector<std::string>& args) {
     }
     Browser browser(tree, path, o.switches, std::ref(scanner), is_import);
     browser.sort(o.sort);  // --sort and --reverse, as --list takes them
-    const int ended = browse(term, browser, opts, is_import);
+    std::unique_ptr<ChangeColumn> change;
+    if (!o.compare_from.empty()) {
+        change = std::make_unique<ChangeColumn>(std::make_shared<const ScanTree>(std::move(then.tree)), path,
+                                                o.switches.disk_usage, compared_with(o, then));
+        change->sort_by(o.change_order);
+        browser.set_listing_order([&](Listing& l) {
+            if (change->counts_as(browser.switches().disk_usage)) change->reorder(l);
+        });
+    }
+    const int ended = browse(term, browser, opts, is_import, change.get());
     term.close();
     if (ended < 0) return end_by_signal();
     if (opts.print_on_exit) std::printf("%s\n", browser.view().listing->path.c_str());

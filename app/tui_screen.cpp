@@ -104,31 +104,35 @@ ScreenRow line(const std::string& text, const TuiLook& look, CellStyle style, in
 // screen narrows: the bar beside the percent, the file count, the share.
 struct Columns {
     bool bar = false, percent = false, files = true;
+    bool change = false;  // against an earlier scan: after the size
     int size = 10;
-    int fixed() const { return size + 1 + (bar ? 13 : 0) + (percent ? 7 : 0) + (files ? 9 : 0) + 2; }
+    int fixed() const { return size + 1 + (change ? 9 : 0) + (bar ? 13 : 0) + (percent ? 7 : 0) + (files ? 9 : 0) + 2; }
 };
 
 constexpr int kNameAtLeast = 12;
 
-Columns columns_for(ShareShown share, int width) {
+Columns columns_for(ShareShown share, int width, bool change) {
     Columns c;
+    c.change = change;
     c.bar = share != ShareShown::percent;
     c.percent = share != ShareShown::bar;
     if (c.fixed() + kNameAtLeast > width && c.bar && c.percent) c.bar = false;
     if (c.fixed() + kNameAtLeast > width) c.files = false;
     if (c.fixed() + kNameAtLeast > width) c.bar = c.percent = false;
+    if (c.fixed() + kNameAtLeast > width) c.change = false;
     if (c.fixed() + kNameAtLeast > width) c.size = 7;
     return c;
 }
 
 ScreenRow entry_row(const ListEntry& e, int64_t total, const Columns& c, const TuiLook& look, bool selected,
-                    int width) {
+                    int width, const std::string& change) {
     const CellStyle text = selected ? CellStyle::selected : CellStyle::text;
     char size[32];
     human(e.bytes, size);
     const double share = total > 0 ? static_cast<double>(e.bytes) / static_cast<double>(total) : 0.0;
     ScreenRow r;
     ascii(r, fmt("%*s ", c.size, size), text);
+    if (c.change) ascii(r, fmt("%8s ", change.c_str()), text);
     if (c.bar) {
         const int filled = static_cast<int>(std::lround(share * 10));
         ascii(r, "[", text);
@@ -147,6 +151,7 @@ ScreenRow entry_row(const ListEntry& e, int64_t total, const Columns& c, const T
 
 ScreenRow header_row(const Columns& c, int width) {
     std::string h = fmt("%*s ", c.size, "SIZE");
+    if (c.change) h += fmt("%8s ", "CHANGE");
     if (c.bar) h += std::string(13, ' ');
     if (c.percent) h += fmt("%6s ", "SHARE");
     if (c.files) h += fmt("%8s ", "FILES");
@@ -196,7 +201,7 @@ std::vector<ScreenRow> framed(const std::string& top, const std::vector<ScreenRo
 size_t tui_list_rows(int height) { return height > 3 ? static_cast<size_t>(height - 3) : 0; }
 
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
-                                  const std::string& bottom, int width, int height) {
+                                  const std::string& bottom, int width, int height, const ChangeColumn* change) {
     const Listing& l = *v.listing;
     char total[32];
     human(l.bytes, total);
@@ -210,15 +215,19 @@ std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switc
     fit(top, static_cast<size_t>(std::max(width, 0)), CellStyle::title);
 
     std::vector<ScreenRow> body;
-    const Columns c = columns_for(look.share, width);
+    if (change && !change->shows(l, switches.disk_usage)) change = nullptr;
+    const Columns c = columns_for(look.share, width, change != nullptr);
     if (height > 2) body.push_back(header_row(c, width));
     const size_t rows = tui_list_rows(height);
     for (size_t i = v.top; i < l.entries.size() && i < v.top + rows; ++i)
-        body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, width));
+        body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, width,
+                                 c.change ? change->cell(l, l.entries[i]) : std::string()));
 
     std::string foot = bottom;
     if (foot.empty()) {
-        foot = fmt("total %s, %zu entries, %s", total, l.entries.size(), sort_text(v.sort).c_str());
+        const std::string sorted = change && change->by_change() ? change->order_text() : sort_text(v.sort);
+        foot = fmt("total %s, %zu entries, %s", total, l.entries.size(), sorted.c_str());
+        if (change) foot += "; against " + change->against();
         const std::string sw = switches_text(switches);
         if (!sw.empty()) foot += "; " + sw;
         foot += "; ? keys";
@@ -251,6 +260,7 @@ const char* const kHelpLines[] = {
     "Enter, Right, l      open the selected directory",
     "Left, h, BackSpace   up (above the root: scan the parent, asked first)",
     "s n C M              sort by size, name, count, time (again: reversed)",
+    "c                    sort by change, with --compare (again: reversed)",
     "g                    share shown: bar and percent, bar, percent",
     "a                    lengths or sizes on disk (scans again)",
     "r                    scan the directory shown again",

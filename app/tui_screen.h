@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browse/browser.h"
+#include "browse/change_column.h"
 #include "scan/scan_progress.h"
 #include "scan/scan_switches.h"
 
@@ -39,9 +40,12 @@ size_t tui_list_rows(int height);
 // The listing: a top line (hoardix, the directory, its total), the column
 // heads, the entries from v.top on, and a bottom line: bottom when given (a
 // message, a question, the name being typed), else the total, the entry
-// count, the sort and the switches.
+// count, the sort and the switches. With change, a change column after the
+// size and the earlier scan named on the bottom line, where the listing can
+// be set against it.
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
-                                  const std::string& bottom, int width, int height);
+                                  const std::string& bottom, int width, int height,
+                                  const ChangeColumn* change = nullptr);
 
 // While a scan runs: how far it has got under path.
 std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanProgress& p, const TuiLook& look,

@@ -14,6 +14,22 @@ namespace {
 const int kColumns[] = {0, 11, 18, 27};
 const SortKey kColumnKeys[] = {SortKey::size, SortKey::size, SortKey::count, SortKey::name};
 
+// With a change column, its CHANGE goes first and every other column moves right.
+const int kChangeWidth = 9;
+
+// The change column where the listing shown can be set against the earlier scan, else null.
+const ChangeColumn* change_shown(const WindowSession& s) {
+    const ChangeColumn* c = s.change.get();
+    return c && c->shows(*s.browser->view().listing, s.browser->switches().disk_usage) ? c : nullptr;
+}
+
+// The list view's columns: a click on CHANGE sorts by change.
+void set_columns(const ChangeColumn* change) {
+    g_list->columns.clear();
+    if (change) g_list->columns.push_back(0);
+    for (int at : kColumns) g_list->columns.push_back(at + (change ? kChangeWidth : 0));
+}
+
 size_t row_of(const WindowSession& s, size_t entry) {
     auto it = std::lower_bound(s.rows.begin(), s.rows.end(), entry);
     if (it == s.rows.end()) return s.rows.empty() ? 0 : s.rows.size() - 1;
@@ -84,12 +100,15 @@ void show_listing(WindowSession& s, const BrowseView& v, int64_t min_size) {
     }
     g_view->visible = false;
     g_list->visible = true;
-    g_list->header = listing_header();
+    const ChangeColumn* change = change_shown(s);
+    g_list->header = change ? fmt("%8s ", "CHANGE") + listing_header() : listing_header();
+    set_columns(change);
     g_list->count = s.rows.size();
     g_list->selected = row_of(s, v.selected);
     g_list->top = row_of(s, v.top);
     std::string said = v.status;
     if (std::shared_ptr<ScanTree> t = s.browser->tree()) said += unread_count_text(count_unread_dirs(*t, l.node));
+    if (change) said += "; against " + change->against() + (change->by_change() ? ", " + change->order_text() : "");
     g_status_label->label = sanitize_display(said);
     char size[32];
     human(l.bytes, size);
@@ -108,10 +127,11 @@ void hide_listing(WindowSession& s) {
 }
 
 void connect_listing(WindowSession& s) {
-    g_list->columns.assign(std::begin(kColumns), std::end(kColumns));
+    set_columns(nullptr);
     g_list->row_text = [&s](size_t row) {
         const Listing& l = *s.browser->view().listing;
         std::string shown;
+        if (const ChangeColumn* c = change_shown(s)) shown = fmt("%8s ", c->cell(l, l.entries[s.rows[row]]).c_str());
         append_display(shown, listing_line(l.entries[s.rows[row]], l.bytes));
         return shown;
     };
@@ -133,6 +153,17 @@ void connect_listing(WindowSession& s) {
     };
     g_list->on_header = [&s](int column) {
         SortOrder o = s.browser->view().sort;
+        if (change_shown(s) && column-- == 0) {
+            s.change->sort_by_change();
+            s.browser->sort(o);
+            keep_selected_in_view(s);
+            redisplay(s);
+            return;
+        }
+        if (s.change && s.change->by_change()) {  // another column's order in its place
+            s.change->sort_off();
+            o.reverse = !o.reverse;  // undone below for the column's own key
+        }
         const SortKey key = kColumnKeys[column];
         o.reverse = o.key == key ? !o.reverse : false;
         o.key = key;

@@ -12,6 +12,7 @@
 #include "app/report_cache.h"
 #include "app/report_history.h"
 #include "browse/browser.h"
+#include "browse/change_column.h"
 
 // Lines the console echoes of an action, in the order printed.
 struct EchoLines {
@@ -34,4 +35,6 @@ struct WindowSession {
     std::vector<size_t> rows;
     std::shared_ptr<const Listing> rows_of;  // the listing rows were chosen from, by min_size
     int64_t min_size = 0;
+    // --window --compare OLD: the listing's change column, for every browser of the window.
+    std::shared_ptr<ChangeColumn> change;
 };

@@ -102,6 +102,7 @@ void Browser::show(const std::string& status) {
     auto listing = std::make_shared<Listing>(
         list_directory(t, static_cast<uint32_t>(at), p.path, p.switches.disk_usage, below_));
     sort_entries(listing->entries, sort_);
+    if (order_) order_(*listing);
     view_.selected = index_of(*listing, p.selected, view_.selected);
     if (!listing->entries.empty()) p.selected = listing->entries[view_.selected].name;
     view_.top = listing->entries.empty() ? 0 : std::min(p.top, listing->entries.size() - 1);

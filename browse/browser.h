@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browse/browse_history.h"
@@ -77,6 +78,13 @@ public:
     // Scrolls as little as needed so that the selected entry is among the
     // `rows` entries from the top of the view.
     BrowseView keep_in_view(size_t rows);
+    // Called on every listing shown, after the sort: a face's change column
+    // may put the entries in its own order. The first of them is selected.
+    BrowseView set_listing_order(std::function<void(Listing&)> order) {
+        order_ = std::move(order);
+        show();
+        return select(0);
+    }
 
 private:
     // Lists the current place afresh; status replaces the where-we-are line when given.
@@ -96,6 +104,7 @@ private:
     BrowseView view_;
     std::weak_ptr<ScanTree> below_of_;  // the tree below_ was worked out for (reset when it changes)
     std::vector<bool> below_;
+    std::function<void(Listing&)> order_;
 };
 
 // Where the directory at node of t, named path, lies: "PATH: SIZE, P% of

@@ -29,7 +29,11 @@ public:
     // Names are bytes: quotes, backslashes and control bytes are escaped, all
     // else (invalid UTF-8 too) is written as it is, as ncdu does.
     void name(const char* s, size_t n) {
-        buf_ += "{\"name\":\"";
+        buf_ += "{\"name\":";
+        text(s, n);
+    }
+    void text(const char* s, size_t n) {
+        buf_ += '"';
         for (size_t i = 0; i < n; ++i) {
             size_t run = i;
             while (run < n && plain(static_cast<unsigned char>(s[run]))) ++run;
@@ -148,6 +152,10 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
     w.raw(meta.progver);
     w.raw("\"");
     w.num("timestamp", meta.timestamp);
+    if (!meta.switches.empty()) {
+        w.raw(",\"hoardix_switches\":");
+        w.text(meta.switches.data(), meta.switches.size());
+    }
     w.raw("},\n");
     std::unordered_set<DirId, DirIdHash> linked = linked_files(t);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "scan/scan_tree.h"
 
@@ -13,6 +14,9 @@ struct ExportMeta {
     const char* progname = "hoardix";
     const char* progver = "";
     int64_t timestamp = 0;
+    // switches_words of the scan's switches; written only when there are
+    // any, so that an export of a plain scan stays what ncdu would write.
+    std::string switches;
 };
 
 // t comes from a scan that kept its entries (ScanOptions::keep_entries).

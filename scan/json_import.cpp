@@ -63,7 +63,7 @@ struct Info {
     std::string name;
     bool has_name = false;
     uint64_t asize = 0, dsize = 0, dev = 0, ino = 0, nlink = 0;
-    bool has_dev = false, has_ino = false;
+    bool has_dev = false, has_ino = false, has_asize = false, has_dsize = false;
     bool hlnkc = false, read_error = false, notreg = false, excluded = false;
     bool elsewhere = false;  // hoardix's mark of a directory read at another meeting
     bool otherfs = false;    // excluded for lying on another file system
@@ -86,8 +86,8 @@ struct RawDir {
 
 class Reader {
 public:
-    Reader(Input& in, bool disk_usage, bool keep_entries, ImportError& err)
-        : in_(in), disk_usage_(disk_usage), keep_entries_(keep_entries), err_(err) {}
+    Reader(Input& in, bool disk_usage, bool keep_entries, ImportError& err, ImportMeta* meta)
+        : in_(in), disk_usage_(disk_usage), keep_entries_(keep_entries), err_(err), meta_(meta ? *meta : unused_) {}
 
     bool read(ScanTree& t) {
         if (!document()) return false;
@@ -100,6 +100,8 @@ private:
     bool disk_usage_;
     bool keep_entries_;
     ImportError& err_;
+    ImportMeta unused_;
+    ImportMeta& meta_;
     std::vector<RawDir> dirs_;
     uint64_t sum_asize_ = 0, sum_dsize_ = 0;
 
@@ -336,8 +338,10 @@ private:
                 out.has_name = true;
             } else if (key == "asize") {
                 ok = number(out.asize, INT64_MAX);
+                out.has_asize = true;
             } else if (key == "dsize") {
                 ok = number(out.dsize, INT64_MAX);
+                out.has_dsize = true;
             } else if (key == "dev") {
                 ok = number(out.dev, UINT64_MAX);
                 out.has_dev = true;
@@ -415,6 +419,8 @@ private:
             return fail("the sizes add up past 2^63", at);
         sum_asize_ += i.asize;
         sum_dsize_ += i.dsize;
+        meta_.any_length |= i.has_asize;
+        meta_.any_size_on_disk |= i.has_dsize;
         RawDir& d = dirs_[dir];
         if (!disk_usage_) {
             d.files += 1;
@@ -493,6 +499,45 @@ private:
         return true;
     }
 
+    // The metadata object: who wrote the export, when, and under which switches.
+    bool metadata() {
+        in_.get();
+        blanks();
+        if (in_.peek() == '}') {
+            in_.get();
+            return true;
+        }
+        for (;;) {
+            std::string key;
+            if (!expect('"', "a key is expected") || !string_body(&key, kMaxName)) return false;
+            if (!expect(':', "a ':' is expected")) return false;
+            blanks();
+            bool ok = true;
+            if ((key == "progname" || key == "hoardix_switches") && in_.peek() == '"') {
+                in_.get();
+                std::string value;
+                ok = string_body(&value, kMaxName);
+                if (key == "progname") {
+                    meta_.progname = std::move(value);
+                } else {
+                    meta_.switches = std::move(value);
+                    meta_.has_switches = true;
+                }
+            } else if (key == "timestamp") {
+                int64_t when = 0;  // 0: not a whole number of seconds
+                ok = time_value(when);
+                if (when > 0) meta_.timestamp = when;
+            } else {
+                ok = skip_value();
+            }
+            if (!ok) return false;
+            blanks();
+            int c = in_.get();
+            if (c == '}') return true;
+            if (c != ',') return fail_here("a ',' or '}' is expected");
+        }
+    }
+
     bool document() {
         blanks();
         if (in_.peek() != '[') return fail_here("not a JSON export (it does not begin with '[')");
@@ -506,7 +551,7 @@ private:
         if (!expect(',', "a ',' is expected")) return false;
         blanks();
         if (in_.peek() != '{') return fail_here("the metadata object is expected");
-        if (!skip_value()) return false;
+        if (!metadata()) return false;
         if (!expect(',', "a ',' is expected")) return false;
         blanks();
         if (!directory_tree()) return false;
@@ -556,12 +601,13 @@ private:
 }  // namespace
 
 bool import_scan_text(const char* data, size_t size, bool disk_usage, ScanTree& t, ImportError& err,
-                      bool keep_entries) {
+                      bool keep_entries, ImportMeta* meta) {
     Input in(data, size);
-    return Reader(in, disk_usage, keep_entries, err).read(t);
+    return Reader(in, disk_usage, keep_entries, err, meta).read(t);
 }
 
-bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err, bool keep_entries) {
+bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err, bool keep_entries,
+                      ImportMeta* meta) {
     FILE* f = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
     if (!f) {
         err.reason = std::strerror(errno);
@@ -569,7 +615,7 @@ bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, Imp
         return false;
     }
     Input in(f);
-    bool ok = Reader(in, disk_usage, keep_entries, err).read(t);
+    bool ok = Reader(in, disk_usage, keep_entries, err, meta).read(t);
     if (f != stdin) std::fclose(f);
     return ok;
 }

@@ -11,3 +11,8 @@ struct ScanSwitches {
     bool one_file_system = false;  // no directory on another device than the root's
     std::vector<std::string> excludes;  // shell wildcards; with "/" over the whole path
 };
+
+// The switches as command-line words ("--disk-usage --exclude *.o"), empty
+// for the defaults: what an export says it was made under, so that two
+// scans counted differently are never compared as if they were alike.
+std::string switches_words(const ScanSwitches& s);

@@ -56,3 +56,18 @@ void human(long long size, char* buf) {
     *out++ = units[u][0];
     *out = '\0';
 }
+
+std::string utc_date_text(int64_t seconds) {
+    if (seconds < 0) return "an unknown date";
+    // The proleptic Gregorian calendar from a count of days, without the C
+    // library's time zone state (and the same on every platform).
+    const int64_t days = seconds / 86400, in_day = seconds % 86400;
+    const int64_t z = days + 719468, era = z / 146097, doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2);
+    return fmt("%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC", static_cast<long long>(year),
+               static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(in_day / 3600),
+               static_cast<long long>(in_day / 60 % 60), static_cast<long long>(in_day % 60));
+}

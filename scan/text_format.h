@@ -1,6 +1,7 @@
 // Small text helpers shared by the reports.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // On mingw "printf" checks the Microsoft runtime's dialect, but the C++ runtime
@@ -19,3 +20,6 @@ std::string trim(const std::string& s);
 
 // A byte count for display: "1023B", "1.5K", "10.0M", ... up to "T"; buf holds 32 bytes.
 void human(long long size, char* buf);
+
+// Seconds since 1970 as "2027-01-03 14:05:09 UTC"; "an unknown date" when negative.
+std::string utc_date_text(int64_t seconds);

@@ -96,7 +96,12 @@ const char* const kRunHelp =
     "  --sort KEY             --list's order: size, count, mtime (largest, newest first) or name\n"
     "  --reverse              --list's order the other way round (equal keys still by name)\n"
     "  --import FILE --list [DIR]  DIR: a directory inside the import, named as its table names it or from its\n"
-    "                         root (\"a/b\" for ROOT/a/b); by default its root. --files likewise\n";
+    "                         root (\"a/b\" for ROOT/a/b); by default its root. --files likewise\n"
+    "comparing:\n"
+    "  --compare OLD          what changed since OLD, an earlier export of the tree (hoardix, ncdu, gdu): the\n"
+    "                         directories that changed most, largest growth first: THEN, NOW, CHANGE, MARK (new,\n"
+    "                         removed); --min-size on the change; --tree, --list: each line's change too\n"
+    "  --sort growth|shrink|change  --compare's order: the largest growth, shrinkage, or change either way first\n";
 
 // The tree of the examples: a 50000-byte file in big/, a 100-byte file in small/.
 class BigSmallTree : public ::testing::TestWithParam<Case> {

@@ -58,7 +58,10 @@ protected:
     std::string expected(bool follow) const {
         struct stat f = stat_of(t_.path("f")), d = stat_of(t_.path("d")), root = stat_of(t_.root());
         std::string linked = ",\"ino\":" + n(f.st_ino) + ",\"hlnkc\":true,\"nlink\":2}";
-        std::string out = "[1,2,{\"progname\":\"hoardix\",\"progver\":\"1.0.0\",\"timestamp\":1000},\n[{\"name\":\"" +
+        // A scan that follows links, as by default, says nothing of its switches.
+        const std::string said = follow ? "" : ",\"hoardix_switches\":\"--no-follow\"";
+        std::string out = "[1,2,{\"progname\":\"hoardix\",\"progver\":\"1.0.0\",\"timestamp\":1000" + said +
+                          "},\n[{\"name\":\"" +
                           t_.root() + "\"" + sizes(root) + ",\"dev\":" + n(root.st_dev) + "}";
         for (const std::string& e : reading_order(t_.root())) {
             out += ",\n";

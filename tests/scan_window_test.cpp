@@ -1508,3 +1508,45 @@ TEST_P(ListingE2E, OpenSortPageEndDragUpAndTypeAheadMoveAsInAFileList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ListingE2E, ::testing::Values("github-dark", "solarized-light"));
+
+// --window --compare OLD: the listing of the root gains a change column and
+// is sorted by it. Since OLD big/ lost 3000 bytes, small/ grew by 2000 and
+// mid/ (10000) is new: by size big, mid, small; by growth mid, small, big.
+// A click on the header's first column (CHANGE, SIZE without --compare)
+// puts the largest shrinkage first: big, small, mid.
+TEST_F(ScanWindowE2E, WithCompareTheListingSortsByChangeAndItsHeaderTurnsItRound) {
+    const std::string old = tree.root() + ".old.json";  // beside the tree, not in it
+    ProcOptions plain_env;
+    plain_env.unset_env = {"DISPLAY"};
+    ASSERT_EQ(run_hoardix({tree.root(), "--export", old}, plain_env).status, 0);
+    ASSERT_EQ(unlink(tree.path("big/inner/b.bin").c_str()), 0);
+    tree.file("small/grown.bin", 2000);
+    tree.file("mid/m.bin", 10000);
+    auto row_is = [&](int row, const std::string& path) {
+        click(300, kListRow0 + 17 * row);
+        key_with(XK_Control_L, XK_c);
+        return eventually([&] { return read_selection("xclip", {"-o", "-selection", "clipboard"}) == path; });
+    };
+    auto listing_of_root = [&](const std::vector<std::string>& args) {
+        start(args);
+        key(XK_Return);  // Directory holds the root the options named: Return scans it
+        ASSERT_TRUE(eventually([&] { return app->out().find("scanned " + tree.root()) != std::string::npos; }))
+            << app->out();
+        key_with(XK_Control_L, XK_l);
+    };
+    listing_of_root({"--window", tree.root()});
+    EXPECT_TRUE(row_is(0, tree.path("big")));
+    EXPECT_TRUE(row_is(1, tree.path("mid")));
+    click(40, 337);  // SIZE: the smallest first
+    EXPECT_TRUE(row_is(0, tree.path("small")));
+    app->close_window(dpy, win);
+    EXPECT_EQ(app->wait_exit(), 0);
+
+    listing_of_root({"--window", tree.root(), "--compare", old});
+    EXPECT_TRUE(row_is(0, tree.path("mid")));
+    EXPECT_TRUE(row_is(1, tree.path("small")));
+    click(40, 337);  // CHANGE: the largest shrinkage first
+    EXPECT_TRUE(row_is(0, tree.path("big")));
+    EXPECT_TRUE(row_is(1, tree.path("small")));
+    std::remove(old.c_str());
+}

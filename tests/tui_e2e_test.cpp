@@ -293,7 +293,8 @@ TEST_F(Tui, EveryKey) {
     p->keys({"?"});
     row_is(*p, 0, "hoardix: keys");
     row_is(*p, 4, "  Enter, Right, l      open the selected directory");
-    row_is(*p, 12, "  q, Escape            quit");
+    row_is(*p, 7, "  c                    sort by change, with --compare (again: reversed)");
+    row_is(*p, 13, "  q, Escape            quit");
     p->keys({"x"});
     row_is(*p, 0, "hoardix: " + root_ + "  71.0K");
     // Up above the root asks first; anything but y keeps the listing.
