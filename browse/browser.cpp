@@ -99,9 +99,10 @@ void Browser::show(const std::string& status) {
         below_ = unreadable_below(t);
         below_of_ = p.tree;
     }
-    auto listing = std::make_shared<Listing>(
-        list_directory(t, static_cast<uint32_t>(at), p.path, p.switches.disk_usage, below_));
-    sort_entries(listing->entries, sort_);
+    std::shared_ptr<const Listing> listing =
+        listings_.get(p.tree, static_cast<uint32_t>(at), p.switches.disk_usage, p.path, sort_, [&] {
+            return list_directory(t, static_cast<uint32_t>(at), p.path, p.switches.disk_usage, below_);
+        });
     view_.selected = index_of(*listing, p.selected, view_.selected);
     if (!listing->entries.empty()) p.selected = listing->entries[view_.selected].name;
     view_.top = listing->entries.empty() ? 0 : std::min(p.top, listing->entries.size() - 1);
@@ -211,6 +212,7 @@ BrowseView Browser::refresh() {
         return unchanged("cannot scan " + path + (s.error.empty() ? std::string() : ": " + s.error));
     scan_tree_graft(t, at, std::move(s.tree));
     below_of_.reset();
+    listings_.forget(cur.tree);
     show();
     return view_;
 }

@@ -12,6 +12,7 @@
 
 #include "browse/browse_history.h"
 #include "browse/listing.h"
+#include "browse/listing_cache.h"
 #include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
@@ -96,6 +97,7 @@ private:
     BrowseView view_;
     std::weak_ptr<ScanTree> below_of_;  // the tree below_ was worked out for (reset when it changes)
     std::vector<bool> below_;
+    ListingCache listings_;
 };
 
 // Where the directory at node of t, named path, lies: "PATH: SIZE, P% of

@@ -349,6 +349,48 @@ TEST_F(Journey, BackToAPlaceWhoseTreeWasLetGoScansItAgain) {
     EXPECT_FALSE(b.view().can_back);
 }
 
+TEST_F(Journey, SortsShownBeforeComeBackAsTheyWereAndARefreshSortsAfresh) {
+    t_.file("same/b", 100);
+    t_.file("same/a", 100);
+    t_.file("same/B", 100);
+    t_.file("same/c", 7);
+    Browser b = browse(t_.path("same"));
+    b.select(3);  // c
+    // 100 of 307 is 32.6%, 7 2.3%; equal sizes by name, B before a in byte order.
+    const std::string B = "      100B  32.6%        1   B", a = "      100B  32.6%        1   a",
+                      bb = "      100B  32.6%        1   b", c = "        7B   2.3%        1   c";
+    const char* const status = "@/same: 307B in 4 files";
+    run_steps(b,
+              {
+                  {"size reversed", [](Browser& x) { return x.sort({SortKey::size, true}); },
+                   {"@/same", {c, B, a, bb}, 0, 0, status}},
+                  {"size again", [](Browser& x) { return x.sort({SortKey::size, false}); },
+                   {"@/same", {B, a, bb, c}, 3, 0, status}},
+                  {"name reversed", [](Browser& x) { return x.sort({SortKey::name, true}); },
+                   {"@/same", {c, bb, a, B}, 0, 0, status}},
+                  {"size reversed again", [](Browser& x) { return x.sort({SortKey::size, true}); },
+                   {"@/same", {c, B, a, bb}, 0, 0, status}},
+              },
+              t_.root());
+    // Scanned again with A among them: 100 of 407 is 24.6%, 7 1.7%; the orders shown before are not kept.
+    t_.file("same/A", 100);
+    const std::string A2 = "      100B  24.6%        1   A", B2 = "      100B  24.6%        1   B",
+                      a2 = "      100B  24.6%        1   a", b2 = "      100B  24.6%        1   b",
+                      c2 = "        7B   1.7%        1   c";
+    const char* const status2 = "@/same: 407B in 5 files";
+    run_steps(b,
+              {
+                  {"refresh", [](Browser& x) { return x.refresh(); }, {"@/same", {c2, A2, B2, a2, b2}, 0, 0, status2}},
+                  {"name", [](Browser& x) { return x.sort({SortKey::name, false}); },
+                   {"@/same", {A2, B2, a2, b2, c2}, 4, 0, status2}},
+                  {"size", [](Browser& x) { return x.sort({SortKey::size, false}); },
+                   {"@/same", {A2, B2, a2, b2, c2}, 4, 0, status2}},
+                  {"name reversed", [](Browser& x) { return x.sort({SortKey::name, true}); },
+                   {"@/same", {c2, b2, a2, B2, A2}, 0, 0, status2}},
+              },
+              t_.root());
+}
+
 // An ncdu export by hand: /r holds f (100), d/ (g 3000 with two names, h 250,
 // bad/ unreadable), again/ read elsewhere, ex excluded, other/ on another
 // file system, l a link. d is 3250 bytes, /r 3350.
