@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +71,8 @@ public:
     BrowseView scroll(size_t top);
     // Moves the selection by delta entries (negative: up), clamped to the
     // listing: a step is 1, a page the rows in view, Home/End a large delta.
-    BrowseView move(long delta);
+    // Entries of fewer than min_bytes are hidden from the face: passed over, never landed on.
+    BrowseView move(long delta, int64_t min_bytes = 0);
     // Type-ahead: selects the first entry, from the selected one on and then
     // from the top, whose name starts with prefix (bytes compared with ASCII
     // letters case-folded); nothing changes when none does.

@@ -193,6 +193,31 @@ TEST_F(Journey, MovesTypeAheadAndTheViewFollowingTheSelection) {
               t_.root());
 }
 
+// With entries under 1000 bytes hidden (tiny and empty/), the moves pass
+// over them: media/, link and docs/ are the rows; a selection among the
+// hidden ones moves from the row after it, or the last row.
+TEST_F(Journey, MovesPassOverTheEntriesMinSizeHides) {
+    Browser b = browse(t_.root());
+    auto at = [](size_t selected) { return Expect{"@", kRootBySize, selected, 0, kRootStatus}; };
+    run_steps(b,
+              {
+                  {"down", [](Browser& x) { return x.move(1, 1000); }, at(1)},
+                  {"a page down stops at docs", [](Browser& x) { return x.move(5, 1000); }, at(2)},
+                  {"End is docs", [](Browser& x) { return x.move(LONG_MAX, 1000); }, at(2)},
+                  {"up", [](Browser& x) { return x.move(-1, 1000); }, at(1)},
+                  {"Home", [](Browser& x) { return x.move(LONG_MIN, 1000); }, at(0)},
+                  {"tiny selected, hidden", [](Browser& x) { return x.select(3); }, at(3)},
+                  {"up from below the rows", [](Browser& x) { return x.move(-1, 1000); }, at(1)},
+                  {"empty selected, hidden", [](Browser& x) { return x.select(4); }, at(4)},
+                  {"down from below the rows stays on the last", [](Browser& x) { return x.move(1, 1000); }, at(2)},
+                  {"nothing hidden under 1 byte but empty/", [](Browser& x) { return x.move(2, 1); }, at(3)},
+                  {"End over empty/", [](Browser& x) { return x.move(LONG_MAX, 1); }, at(3)},
+                  {"all hidden: nothing moves", [](Browser& x) { return x.move(-2, 100000); }, at(3)},
+                  {"docs/ of 4500 bytes is a row at 4500", [](Browser& x) { return x.move(LONG_MAX, 4500); }, at(2)},
+              },
+              t_.root());
+}
+
 // Two names that share a prefix: type-ahead starts at the selected entry
 // itself (more letters keep it), then goes on, then round from the top.
 TEST_F(Journey, TypeAheadStartsAtTheSelectedEntryAndGoesRound) {
