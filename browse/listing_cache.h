@@ -20,7 +20,7 @@ class ListingCache {
 public:
     static constexpr size_t kKeptListings = 8;
     // Entries kept beyond those of the listing shown last.
-    static constexpr size_t kKeptEntries = 500000;
+    static constexpr size_t kKeptEntries = 200000;
 
     // The listing of node in tree, named path, in order: kept, or made by
     // list (in any order) and kept.
