@@ -128,7 +128,7 @@ void connect_listing(WindowSession& s) {
         redisplay(s);
     };
     g_list->on_type = [&s](const std::string& prefix) {
-        s.browser->select_prefix(prefix);
+        s.browser->select_prefix(prefix, s.min_size);
         keep_selected_in_view(s);
         redisplay(s);
     };

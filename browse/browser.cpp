@@ -266,12 +266,12 @@ BrowseView Browser::move(long delta, int64_t min_bytes) {
     return select(shown[stepped(std::min(at, shown.size() - 1), delta, shown.size())]);
 }
 
-BrowseView Browser::select_prefix(const std::string& prefix) {
+BrowseView Browser::select_prefix(const std::string& prefix, int64_t min_bytes) {
     const std::vector<ListEntry>& e = view_.listing->entries;
     if (prefix.empty() || e.empty()) return view_;
     for (size_t k = 0; k < e.size(); ++k) {
         const size_t i = (view_.selected + k) % e.size();
-        if (starts_with_folded(e[i].name, prefix)) return select(i);
+        if (e[i].bytes >= min_bytes && starts_with_folded(e[i].name, prefix)) return select(i);
     }
     return view_;
 }

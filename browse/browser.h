@@ -75,8 +75,9 @@ public:
     BrowseView move(long delta, int64_t min_bytes = 0);
     // Type-ahead: selects the first entry, from the selected one on and then
     // from the top, whose name starts with prefix (bytes compared with ASCII
-    // letters case-folded); nothing changes when none does.
-    BrowseView select_prefix(const std::string& prefix);
+    // letters case-folded) and that holds at least min_bytes; nothing
+    // changes when none does.
+    BrowseView select_prefix(const std::string& prefix, int64_t min_bytes = 0);
     // Scrolls as little as needed so that the selected entry is among the
     // `rows` entries from the top of the view.
     BrowseView keep_in_view(size_t rows);

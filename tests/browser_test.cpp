@@ -193,10 +193,10 @@ TEST_F(Journey, MovesTypeAheadAndTheViewFollowingTheSelection) {
               t_.root());
 }
 
-// With entries under 1000 bytes hidden (tiny and empty/), the moves pass
-// over them: media/, link and docs/ are the rows; a selection among the
-// hidden ones moves from the row after it, or the last row.
-TEST_F(Journey, MovesPassOverTheEntriesMinSizeHides) {
+// With entries under 1000 bytes hidden (tiny and empty/), the moves and
+// type-ahead pass over them: media/, link and docs/ are the rows; a
+// selection among the hidden ones moves from the row after it, or the last.
+TEST_F(Journey, MovesAndTypeAheadPassOverTheEntriesMinSizeHides) {
     Browser b = browse(t_.root());
     auto at = [](size_t selected) { return Expect{"@", kRootBySize, selected, 0, kRootStatus}; };
     run_steps(b,
@@ -214,6 +214,9 @@ TEST_F(Journey, MovesPassOverTheEntriesMinSizeHides) {
                   {"End over empty/", [](Browser& x) { return x.move(LONG_MAX, 1); }, at(3)},
                   {"all hidden: nothing moves", [](Browser& x) { return x.move(-2, 100000); }, at(3)},
                   {"docs/ of 4500 bytes is a row at 4500", [](Browser& x) { return x.move(LONG_MAX, 4500); }, at(2)},
+                  {"type t: tiny is hidden", [](Browser& x) { return x.select_prefix("t", 1000); }, at(2)},
+                  {"type e: so is empty/", [](Browser& x) { return x.select_prefix("e", 1000); }, at(2)},
+                  {"type l: link is shown", [](Browser& x) { return x.select_prefix("l", 1000); }, at(1)},
               },
               t_.root());
 }
