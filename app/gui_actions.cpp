@@ -233,7 +233,13 @@ std::shared_ptr<ScanTree> adopt(WindowSession& s, const std::string& path, const
     if (cur && cur->tree && same_switches(cur->switches, switches) && !switches.disk_usage) {
         int64_t at = scan_tree_find(*cur->tree, path);
         if (at >= 0 && cur->tree->nodes[static_cast<size_t>(at)].opened) {
-            scan_tree_graft(*cur->tree, static_cast<uint32_t>(at), std::move(t));
+            if (at == 0) {  // the whole tree again: the old one's entries go away from here
+                t.nodes[0].name = cur->tree->nodes[0].name;
+                std::swap(*cur->tree, t);
+                s.released.release(std::move(t));
+            } else {
+                scan_tree_graft(*cur->tree, static_cast<uint32_t>(at), std::move(t));
+            }
             s.reports.forget(cur->tree.get());
             return cur->tree;
         }

@@ -68,20 +68,6 @@ void keep_selected_in_view(WindowSession& s) {
 
 void redisplay(WindowSession& s) { show_listing(s, s.browser->view(), s.min_size); }
 
-// Moves by delta rows: through the browser's own step when every entry is a row.
-void move_by(WindowSession& s, long delta) {
-    Browser& b = *s.browser;
-    if (s.rows.size() == b.view().listing->entries.size()) {
-        b.move(delta);
-    } else if (!s.rows.empty()) {
-        const long at = static_cast<long>(row_of(s, b.view().selected));
-        const long last = static_cast<long>(s.rows.size()) - 1;
-        const long to = delta < 0 ? (at < -delta ? 0 : at + delta) : (last - at < delta ? last : at + delta);
-        b.select(s.rows[static_cast<size_t>(to)]);
-    }
-    keep_selected_in_view(s);
-}
-
 }  // namespace
 
 void show_place(WindowSession& s, int64_t min_size) {
@@ -140,7 +126,8 @@ void connect_listing(WindowSession& s) {
         return l.bytes > 0 ? static_cast<double>(l.entries[s.rows[row]].bytes) / static_cast<double>(l.bytes) : 0.0;
     };
     g_list->on_move = [&s](long delta) {
-        move_by(s, delta);
+        s.browser->move(delta, s.min_size);
+        keep_selected_in_view(s);
         redisplay(s);
     };
     g_list->on_pick = [&s](size_t row) {
@@ -172,7 +159,7 @@ void connect_listing(WindowSession& s) {
         redisplay(s);
     };
     g_list->on_type = [&s](const std::string& prefix) {
-        s.browser->select_prefix(prefix);
+        s.browser->select_prefix(prefix, s.min_size);
         keep_selected_in_view(s);
         redisplay(s);
     };

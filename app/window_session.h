@@ -11,6 +11,7 @@
 
 #include "app/report_cache.h"
 #include "app/report_history.h"
+#include "app/tree_release.h"
 #include "browse/browser.h"
 #include "browse/change_column.h"
 
@@ -37,4 +38,5 @@ struct WindowSession {
     int64_t min_size = 0;
     // --window --compare OLD: the listing's change column, for every browser of the window.
     std::shared_ptr<ChangeColumn> change;
+    TreeRelease released;  // the trees a scan took the place of
 };

@@ -13,8 +13,8 @@
 //     and against the warm redraw alone; the first opening, whose report is
 //     computed rather than shown again, on its own line.
 //   - in a directory of 100,000 files: its listing opened (built and sorted),
-//     a sort change, Page_Down and End, each with the redraw, against one
-//     60 Hz frame (goal: below it);
+//     a sort change, Page_Down and End, a sort shown before and a new one,
+//     each with the redraw, against one 60 Hz frame (goal: below it);
 //   - the window's peak RSS after scanning the bench tree with its files
 //     kept, against ncdu's (-0 -o /dev/null) after its own scan (goal: at
 //     most half).
@@ -306,18 +306,22 @@ void listing_figures(int runs, int devnull, int saved) {
     run_gui_action(gui_session());
     print_echo(gui_session());
     dup2(saved, 1);
-    std::vector<double> opened, sorted, paged, ended;
+    std::vector<double> opened, sorted, paged, ended, resorted, reversed;
     for (int i = 0; i <= runs; ++i) {
         double o = shown_in([] { toggle_listing(gui_session()); });
         double s = shown_in([] { g_list->on_header(3); });  // by name
         double p = shown_in([] { g_list->on_key(XK_Page_Down, "", 0, 0); });
         double e = shown_in([] { g_list->on_key(XK_End, "", 0, 0); });
+        double r = shown_in([] { g_list->on_header(0); });  // by size, as the listing opened
+        double v = shown_in([] { g_list->on_header(0); });  // by size, smallest first
         shown_in([] { toggle_listing(gui_session()); });  // the report again
         if (i == 0) continue;
         opened.push_back(o);
         sorted.push_back(s);
         paged.push_back(p);
         ended.push_back(e);
+        resorted.push_back(r);
+        reversed.push_back(v);
     }
     const double frame = 1.0 / 60;
     auto line = [&](const char* what, const std::vector<double>& v) {
@@ -327,6 +331,8 @@ void listing_figures(int runs, int devnull, int saved) {
     line("sorted by name", sorted);
     line("Page_Down", paged);
     line("End", ended);
+    line("sorted by size again (shown before)", resorted);
+    line("sorted by size reversed", reversed);
     std::fflush(stdout);
 }
 

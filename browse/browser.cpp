@@ -1,5 +1,6 @@
 #include "browse/browser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scan/text_format.h"
@@ -31,6 +32,14 @@ size_t index_of(const Listing& l, const std::string& name, size_t fallback) {
 }
 
 // ASCII letters alone are folded: a name's other bytes may be any encoding.
+// Index at moved by delta among n, clamped; counted as unsigned distances
+// so that a huge delta (Home, End) cannot overflow.
+size_t stepped(size_t at, long delta, size_t n) {
+    const size_t step = delta < 0 ? 0 - static_cast<size_t>(delta) : static_cast<size_t>(delta);
+    if (delta < 0) return step > at ? 0 : at - step;
+    return step > n - 1 - at ? n - 1 : at + step;
+}
+
 bool starts_with_folded(const std::string& name, const std::string& prefix) {
     if (name.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -99,10 +108,15 @@ void Browser::show(const std::string& status) {
         below_ = unreadable_below(t);
         below_of_ = p.tree;
     }
-    auto listing = std::make_shared<Listing>(
-        list_directory(t, static_cast<uint32_t>(at), p.path, p.switches.disk_usage, below_));
-    sort_entries(listing->entries, sort_);
-    if (order_) order_(*listing);
+    std::shared_ptr<const Listing> listing =
+        listings_.get(p.tree, static_cast<uint32_t>(at), p.switches.disk_usage, p.path, sort_, [&] {
+            return list_directory(t, static_cast<uint32_t>(at), p.path, p.switches.disk_usage, below_);
+        });
+    if (order_) {  // the face's own order, on a copy: the kept listing stays in the sort's
+        auto ordered = std::make_shared<Listing>(*listing);
+        order_(*ordered);
+        listing = std::move(ordered);
+    }
     view_.selected = index_of(*listing, p.selected, view_.selected);
     if (!listing->entries.empty()) p.selected = listing->entries[view_.selected].name;
     view_.top = listing->entries.empty() ? 0 : std::min(p.top, listing->entries.size() - 1);
@@ -212,6 +226,7 @@ BrowseView Browser::refresh() {
         return unchanged("cannot scan " + path + (s.error.empty() ? std::string() : ": " + s.error));
     scan_tree_graft(t, at, std::move(s.tree));
     below_of_.reset();
+    listings_.forget(cur.tree);
     show();
     return view_;
 }
@@ -244,26 +259,24 @@ BrowseView Browser::scroll(size_t top) {
     return view_;
 }
 
-BrowseView Browser::move(long delta) {
-    const size_t n = view_.listing->entries.size();
-    if (n == 0) return view_;
-    const size_t at = view_.selected;
-    // Counted as unsigned distances so that a huge delta (Home, End) cannot overflow.
-    const size_t step = delta < 0 ? 0 - static_cast<size_t>(delta) : static_cast<size_t>(delta);
-    size_t to;
-    if (delta < 0)
-        to = step > at ? 0 : at - step;
-    else
-        to = step > n - 1 - at ? n - 1 : at + step;
-    return select(to);
+BrowseView Browser::move(long delta, int64_t min_bytes) {
+    const std::vector<ListEntry>& e = view_.listing->entries;
+    if (min_bytes <= 0) return e.empty() ? view_ : select(stepped(view_.selected, delta, e.size()));
+    std::vector<size_t> shown;  // the entries a move may land on
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i].bytes >= min_bytes) shown.push_back(i);
+    if (shown.empty()) return view_;
+    // A selection among the hidden entries counts from the next one shown (the last, below them all).
+    const size_t at = static_cast<size_t>(std::lower_bound(shown.begin(), shown.end(), view_.selected) - shown.begin());
+    return select(shown[stepped(std::min(at, shown.size() - 1), delta, shown.size())]);
 }
 
-BrowseView Browser::select_prefix(const std::string& prefix) {
+BrowseView Browser::select_prefix(const std::string& prefix, int64_t min_bytes) {
     const std::vector<ListEntry>& e = view_.listing->entries;
     if (prefix.empty() || e.empty()) return view_;
     for (size_t k = 0; k < e.size(); ++k) {
         const size_t i = (view_.selected + k) % e.size();
-        if (starts_with_folded(e[i].name, prefix)) return select(i);
+        if (e[i].bytes >= min_bytes && starts_with_folded(e[i].name, prefix)) return select(i);
     }
     return view_;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "browse/browse_history.h"
 #include "browse/listing.h"
+#include "browse/listing_cache.h"
 #include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
@@ -70,11 +72,13 @@ public:
     BrowseView scroll(size_t top);
     // Moves the selection by delta entries (negative: up), clamped to the
     // listing: a step is 1, a page the rows in view, Home/End a large delta.
-    BrowseView move(long delta);
+    // Entries of fewer than min_bytes are hidden from the face: passed over, never landed on.
+    BrowseView move(long delta, int64_t min_bytes = 0);
     // Type-ahead: selects the first entry, from the selected one on and then
     // from the top, whose name starts with prefix (bytes compared with ASCII
-    // letters case-folded); nothing changes when none does.
-    BrowseView select_prefix(const std::string& prefix);
+    // letters case-folded) and that holds at least min_bytes; nothing
+    // changes when none does.
+    BrowseView select_prefix(const std::string& prefix, int64_t min_bytes = 0);
     // Scrolls as little as needed so that the selected entry is among the
     // `rows` entries from the top of the view.
     BrowseView keep_in_view(size_t rows);
@@ -105,6 +109,7 @@ private:
     std::weak_ptr<ScanTree> below_of_;  // the tree below_ was worked out for (reset when it changes)
     std::vector<bool> below_;
     std::function<void(Listing&)> order_;
+    ListingCache listings_;
 };
 
 // Where the directory at node of t, named path, lies: "PATH: SIZE, P% of

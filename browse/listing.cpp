@@ -105,22 +105,112 @@ Listing list_directory(const ScanTree& t, uint32_t node, const std::string& path
     return out;
 }
 
-void sort_entries(std::vector<ListEntry>& entries, SortOrder order) {
-    auto key = [&](const ListEntry& a, const ListEntry& b) -> int {
-        int64_t x = 0, y = 0;
-        switch (order.key) {
-            case SortKey::size: x = a.bytes, y = b.bytes; break;
-            case SortKey::count: x = a.files, y = b.files; break;
-            case SortKey::mtime: x = a.mtime, y = b.mtime; break;
-            case SortKey::name: return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
+namespace {
+
+struct Keyed {
+    uint64_t key;
+    uint32_t at;
+};
+
+// Sorts v by key, stably: a byte at a time from the lowest, skipping the
+// bytes in which every key is the same (sizes and names share most of theirs).
+void radix_sort(std::vector<Keyed>& v) {
+    if (v.size() < 2) return;
+    size_t count[8][256] = {};
+    for (const Keyed& k : v)
+        for (int b = 0; b < 8; ++b) ++count[b][k.key >> (8 * b) & 255];
+    std::vector<Keyed> out(v.size());
+    for (int b = 0; b < 8; ++b) {
+        size_t* c = count[b];
+        if (c[v[0].key >> (8 * b) & 255] == v.size()) continue;
+        for (size_t d = 0, sum = 0; d < 256; ++d) {
+            const size_t n = c[d];
+            c[d] = sum;
+            sum += n;
         }
-        return x > y ? -1 : x < y ? 1 : 0;  // the largest first
-    };
-    std::sort(entries.begin(), entries.end(), [&](const ListEntry& a, const ListEntry& b) {
-        int k = key(a, b);
-        if (k != 0) return order.reverse ? k > 0 : k < 0;
-        return a.name < b.name;
-    });
+        for (const Keyed& k : v) out[c[k.key >> (8 * b) & 255]++] = k;
+        v.swap(out);
+    }
+}
+
+// Eight bytes of a name from byte `from`, as an unsigned number that orders
+// as the bytes do; a name ending sooner has zeros there, as no name holds one.
+uint64_t name_chunk(const std::string& name, size_t from) {
+    uint64_t k = 0;
+    for (size_t i = from; i < from + 8; ++i) k = k << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return k;
+}
+
+// Sorts v[begin, end), whose names agree before byte `from`, by name, stably.
+void sort_by_name(const std::vector<ListEntry>& entries, std::vector<Keyed>& v, size_t begin, size_t end, size_t from) {
+    if (end - begin < 64) {  // too few to pay for the byte counts
+        std::stable_sort(v.begin() + static_cast<long>(begin), v.begin() + static_cast<long>(end),
+                         [&](const Keyed& a, const Keyed& b) {
+                             return entries[a.at].name.compare(from, std::string::npos, entries[b.at].name, from,
+                                                               std::string::npos) < 0;
+                         });
+        return;
+    }
+    std::vector<Keyed> part(v.begin() + static_cast<long>(begin), v.begin() + static_cast<long>(end));
+    for (Keyed& k : part) k.key = name_chunk(entries[k.at].name, from);
+    radix_sort(part);
+    std::copy(part.begin(), part.end(), v.begin() + static_cast<long>(begin));
+    // Names that agree in these eight bytes too, and go on past them, are sorted on by the next eight.
+    for (size_t run = 0; run < part.size();) {
+        size_t next = run + 1;
+        bool longer = entries[part[run].at].name.size() > from + 8;
+        for (; next < part.size() && part[next].key == part[run].key; ++next)
+            longer = longer || entries[part[next].at].name.size() > from + 8;
+        if (next - run > 1 && longer) sort_by_name(entries, v, begin + run, begin + next, from + 8);
+        run = next;
+    }
+}
+
+// The key as an unsigned number, largest (newest) first when ascending.
+uint64_t descending_key(const ListEntry& e, SortKey key) {
+    const int64_t x = key == SortKey::size ? e.bytes : key == SortKey::count ? e.files : e.mtime;
+    return ~(static_cast<uint64_t>(x) ^ (uint64_t{1} << 63));
+}
+
+std::vector<uint32_t> indices(const std::vector<Keyed>& v) {
+    std::vector<uint32_t> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].at;
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> name_order(const std::vector<ListEntry>& entries) {
+    std::vector<Keyed> v(entries.size());
+    for (uint32_t i = 0; i < v.size(); ++i) v[i].at = i;
+    sort_by_name(entries, v, 0, v.size(), 0);
+    return indices(v);
+}
+
+std::vector<uint32_t> sorted_order(const std::vector<ListEntry>& entries, SortOrder order,
+                                   const std::vector<uint32_t>& by_name) {
+    if (order.key == SortKey::name)
+        return order.reverse ? std::vector<uint32_t>(by_name.rbegin(), by_name.rend()) : by_name;
+    // Sorted stably from name order, equal keys stay in it either way round.
+    std::vector<Keyed> v(by_name.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const uint64_t k = descending_key(entries[by_name[i]], order.key);
+        v[i] = Keyed{order.reverse ? ~k : k, by_name[i]};
+    }
+    radix_sort(v);
+    return indices(v);
+}
+
+std::vector<ListEntry> permuted(std::vector<ListEntry>&& entries, const std::vector<uint32_t>& order) {
+    std::vector<ListEntry> out;
+    out.reserve(order.size());
+    for (uint32_t i : order) out.push_back(std::move(entries[i]));
+    return out;
+}
+
+void sort_entries(std::vector<ListEntry>& entries, SortOrder order) {
+    const std::vector<uint32_t> o = sorted_order(entries, order, name_order(entries));
+    entries = permuted(std::move(entries), o);
 }
 
 std::string listing_header() { return fmt("%10s %6s %8s %c %s", "SIZE", "SHARE", "FILES", ' ', "NAME"); }

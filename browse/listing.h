@@ -60,6 +60,15 @@ std::vector<bool> unreadable_below(const ScanTree& t);
 Listing list_directory(const ScanTree& t, uint32_t node, const std::string& path, bool disk_usage,
                        const std::vector<bool>& below);
 
+// The entries' indices in name byte order, equal names in the order given.
+std::vector<uint32_t> name_order(const std::vector<ListEntry>& entries);
+// The entries' indices in the order asked for, the first shown first.
+// by_name: name_order(entries), which equal keys keep.
+std::vector<uint32_t> sorted_order(const std::vector<ListEntry>& entries, SortOrder order,
+                                   const std::vector<uint32_t>& by_name);
+// The entries, moved, in the given order.
+std::vector<ListEntry> permuted(std::vector<ListEntry>&& entries, const std::vector<uint32_t>& order);
+
 void sort_entries(std::vector<ListEntry>& entries, SortOrder order);
 
 // The console's and the window's columns: size, share of total in percent,

@@ -193,6 +193,34 @@ TEST_F(Journey, MovesTypeAheadAndTheViewFollowingTheSelection) {
               t_.root());
 }
 
+// With entries under 1000 bytes hidden (tiny and empty/), the moves and
+// type-ahead pass over them: media/, link and docs/ are the rows; a
+// selection among the hidden ones moves from the row after it, or the last.
+TEST_F(Journey, MovesAndTypeAheadPassOverTheEntriesMinSizeHides) {
+    Browser b = browse(t_.root());
+    auto at = [](size_t selected) { return Expect{"@", kRootBySize, selected, 0, kRootStatus}; };
+    run_steps(b,
+              {
+                  {"down", [](Browser& x) { return x.move(1, 1000); }, at(1)},
+                  {"a page down stops at docs", [](Browser& x) { return x.move(5, 1000); }, at(2)},
+                  {"End is docs", [](Browser& x) { return x.move(LONG_MAX, 1000); }, at(2)},
+                  {"up", [](Browser& x) { return x.move(-1, 1000); }, at(1)},
+                  {"Home", [](Browser& x) { return x.move(LONG_MIN, 1000); }, at(0)},
+                  {"tiny selected, hidden", [](Browser& x) { return x.select(3); }, at(3)},
+                  {"up from below the rows", [](Browser& x) { return x.move(-1, 1000); }, at(1)},
+                  {"empty selected, hidden", [](Browser& x) { return x.select(4); }, at(4)},
+                  {"down from below the rows stays on the last", [](Browser& x) { return x.move(1, 1000); }, at(2)},
+                  {"nothing hidden under 1 byte but empty/", [](Browser& x) { return x.move(2, 1); }, at(3)},
+                  {"End over empty/", [](Browser& x) { return x.move(LONG_MAX, 1); }, at(3)},
+                  {"all hidden: nothing moves", [](Browser& x) { return x.move(-2, 100000); }, at(3)},
+                  {"docs/ of 4500 bytes is a row at 4500", [](Browser& x) { return x.move(LONG_MAX, 4500); }, at(2)},
+                  {"type t: tiny is hidden", [](Browser& x) { return x.select_prefix("t", 1000); }, at(2)},
+                  {"type e: so is empty/", [](Browser& x) { return x.select_prefix("e", 1000); }, at(2)},
+                  {"type l: link is shown", [](Browser& x) { return x.select_prefix("l", 1000); }, at(1)},
+              },
+              t_.root());
+}
+
 // Two names that share a prefix: type-ahead starts at the selected entry
 // itself (more letters keep it), then goes on, then round from the top.
 TEST_F(Journey, TypeAheadStartsAtTheSelectedEntryAndGoesRound) {
@@ -347,6 +375,48 @@ TEST_F(Journey, BackToAPlaceWhoseTreeWasLetGoScansItAgain) {
     EXPECT_EQ(scans_, 6);
     EXPECT_EQ(scanned_.back(), t_.root());
     EXPECT_FALSE(b.view().can_back);
+}
+
+TEST_F(Journey, SortsShownBeforeComeBackAsTheyWereAndARefreshSortsAfresh) {
+    t_.file("same/b", 100);
+    t_.file("same/a", 100);
+    t_.file("same/B", 100);
+    t_.file("same/c", 7);
+    Browser b = browse(t_.path("same"));
+    b.select(3);  // c
+    // 100 of 307 is 32.6%, 7 2.3%; equal sizes by name, B before a in byte order.
+    const std::string B = "      100B  32.6%        1   B", a = "      100B  32.6%        1   a",
+                      bb = "      100B  32.6%        1   b", c = "        7B   2.3%        1   c";
+    const char* const status = "@/same: 307B in 4 files";
+    run_steps(b,
+              {
+                  {"size reversed", [](Browser& x) { return x.sort({SortKey::size, true}); },
+                   {"@/same", {c, B, a, bb}, 0, 0, status}},
+                  {"size again", [](Browser& x) { return x.sort({SortKey::size, false}); },
+                   {"@/same", {B, a, bb, c}, 3, 0, status}},
+                  {"name reversed", [](Browser& x) { return x.sort({SortKey::name, true}); },
+                   {"@/same", {c, bb, a, B}, 0, 0, status}},
+                  {"size reversed again", [](Browser& x) { return x.sort({SortKey::size, true}); },
+                   {"@/same", {c, B, a, bb}, 0, 0, status}},
+              },
+              t_.root());
+    // Scanned again with A among them: 100 of 407 is 24.6%, 7 1.7%; the orders shown before are not kept.
+    t_.file("same/A", 100);
+    const std::string A2 = "      100B  24.6%        1   A", B2 = "      100B  24.6%        1   B",
+                      a2 = "      100B  24.6%        1   a", b2 = "      100B  24.6%        1   b",
+                      c2 = "        7B   1.7%        1   c";
+    const char* const status2 = "@/same: 407B in 5 files";
+    run_steps(b,
+              {
+                  {"refresh", [](Browser& x) { return x.refresh(); }, {"@/same", {c2, A2, B2, a2, b2}, 0, 0, status2}},
+                  {"name", [](Browser& x) { return x.sort({SortKey::name, false}); },
+                   {"@/same", {A2, B2, a2, b2, c2}, 4, 0, status2}},
+                  {"size", [](Browser& x) { return x.sort({SortKey::size, false}); },
+                   {"@/same", {A2, B2, a2, b2, c2}, 4, 0, status2}},
+                  {"name reversed", [](Browser& x) { return x.sort({SortKey::name, true}); },
+                   {"@/same", {c2, b2, a2, B2, A2}, 0, 0, status2}},
+              },
+              t_.root());
 }
 
 // An ncdu export by hand: /r holds f (100), d/ (g 3000 with two names, h 250,
