@@ -61,7 +61,7 @@ bool removal_counts_local(const ScanTree& t, bool disk_usage) {
     for (const auto& r : t.records) {
         if (disk_usage && (!r.second.shared.empty() || !r.second.singles.empty())) return false;
         for (const EntryRecord& e : r.second.entries)
-            if (kept_entry_via_link(e) || (disk_usage && kept_entry_may_be_shared(e))) return false;
+            if (kept_entry_via_link(e) || (disk_usage && kept_entry_is_file(e) && kept_entry_may_be_shared(e))) return false;
     }
     return true;
 }

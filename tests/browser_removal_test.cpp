@@ -1,0 +1,315 @@
+// Removals through the browser on real trees: the confirmation's text, the
+// status after, and the tree in memory, whose every total must equal a fresh
+// scan's of what is left, on one and several threads and under disk usage.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browse/browser.h"
+#include "scan/scan_parallel.h"
+#include "tests/support/small_tmpfs.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+ScanTree scan_of(const std::string& path, const ScanSwitches& s, int threads) {
+    ScanOptions o;
+    o.switches = s;
+    o.keep_entries = true;
+    return scan_totalled(path.c_str(), threads, o);
+}
+
+int g_scans = 0;  // by the browsers' scanners
+
+BrowseScanner scanner_on(int threads) {
+    return [threads](const std::string& path, const ScanSwitches& s) {
+        ++g_scans;
+        BrowseScan b;
+        b.tree = scan_of(path, s, threads);
+        if (!b.tree.nodes[0].opened) b.error = "cannot be read";
+        return b;
+    };
+}
+
+// Every directory's path with its bytes and files.
+std::map<std::string, std::pair<int64_t, long>> totals(const ScanTree& t) {
+    std::map<std::string, std::pair<int64_t, long>> m;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i)
+        m[scan_tree_path(t, i, 0, t.nodes[0].name)] = {t.nodes[i].bytes, t.nodes[i].files};
+    return m;
+}
+
+std::vector<std::string> names(const BrowseView& v) {
+    std::vector<std::string> n;
+    for (const ListEntry& e : v.listing->entries) n.push_back(e.name);
+    return n;
+}
+
+size_t index_named(const Browser& b, const std::string& name) {
+    const auto& e = b.view().listing->entries;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i].name == name) return i;
+    ADD_FAILURE() << name << " not listed";
+    return 0;
+}
+
+struct Case {
+    int threads;
+    bool disk_usage;
+};
+
+// R: docs/ (a 3000, b 1000, old/c 500), media/ (big 40000, clip 8000), tiny
+// (24), empty/; the trash's data home beside R, not in it.
+class Removing : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        t_.file("R/docs/a", 3000);
+        t_.file("R/docs/b", 1000);
+        t_.file("R/docs/old/c", 500);
+        t_.file("R/media/big", 40000);
+        t_.file("R/media/clip", 8000);
+        t_.file("R/tiny", 24);
+        t_.dir("R/empty");
+        t_.dir("data");
+        setenv("XDG_DATA_HOME", t_.path("data").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+    ScanSwitches switches() const {
+        ScanSwitches s;
+        s.disk_usage = GetParam().disk_usage;
+        return s;
+    }
+    Browser browse(const std::string& rel = "R") {
+        BrowseScanner sc = scanner_on(GetParam().threads);
+        return Browser(std::make_shared<ScanTree>(sc(t_.path(rel), switches()).tree), t_.path(rel), switches(), sc);
+    }
+    void expect_fresh(const Browser& b) {
+        EXPECT_EQ(totals(*b.tree()), totals(scan_of(b.tree()->nodes[0].name, switches(), GetParam().threads)));
+    }
+    void mark(Browser& b, std::initializer_list<const char*> which) {
+        for (const char* n : which) b.toggle_mark(index_named(b, n));
+    }
+
+    TempTree t_;
+};
+
+TEST_P(Removing, AFileDeletedLeavesTheTreeAsAFreshScanWouldSee) {
+    Browser b = browse();
+    b.select(index_named(b, "tiny"));
+    RemovalPlan p = b.plan_removal(RemovalAction::erase);
+    ASSERT_TRUE(p.offered) << p.why_not;
+    const std::string size = GetParam().disk_usage ? "4.0K" : "24B";  // one block on disk
+    EXPECT_EQ(p.question, "delete permanently 1 entry: " + t_.path("R/tiny") + " (1 file, " + size +
+                              " by the scan's count)");
+    EXPECT_FALSE(p.ask_again);
+    const int scans = g_scans;
+    RemovalReport r = b.carry_out(p);
+    EXPECT_EQ(g_scans, scans);  // nothing read again: the tree knew what went
+    EXPECT_EQ(r.status, "deleted 1 entry: 1 file, " + size + " freed");
+    EXPECT_EQ(b.view().status, r.status);
+    EXPECT_FALSE(exists(t_.path("R/tiny")));
+    EXPECT_EQ(names(b.view()), (std::vector<std::string>{"media", "docs", "empty"}));
+    expect_fresh(b);
+}
+
+TEST_P(Removing, ATreeAndSeveralMarkedGoAndTheTotalsFollow) {
+    Browser b = browse();
+    b.open(index_named(b, "docs"));
+    b.select(index_named(b, "old"));
+    RemovalReport one = b.carry_out(b.plan_removal(RemovalAction::erase));
+    EXPECT_TRUE(one.errors.empty());
+    EXPECT_FALSE(exists(t_.path("R/docs/old")));
+    expect_fresh(b);
+    b.up();
+    mark(b, {"docs", "tiny", "empty"});
+    EXPECT_EQ(b.marked_count(), 3u);
+    RemovalPlan p = b.plan_removal(RemovalAction::erase);
+    EXPECT_TRUE(p.ask_again);  // several entries
+    EXPECT_EQ(p.entries.size(), 3u);
+    EXPECT_EQ(p.files, 3);
+    const int scans = g_scans;
+    RemovalReport r = b.carry_out(p);
+    EXPECT_EQ(g_scans, scans);
+    EXPECT_EQ(r.removed, 3u);
+    EXPECT_EQ(r.files, 3);
+    EXPECT_EQ(names(b.view()), (std::vector<std::string>{"media"}));
+    EXPECT_EQ(b.marked_count(), 0u);
+    expect_fresh(b);
+}
+
+TEST_P(Removing, TheTrashTakesMarkedEntriesAndTheTotalsFollow) {
+    Browser b = browse();
+    mark(b, {"media", "tiny"});
+    RemovalPlan p = b.plan_removal(RemovalAction::trash);
+    EXPECT_FALSE(p.ask_again);  // only a permanent deletion asks again
+    EXPECT_EQ(p.question.substr(0, 28), "move to the trash 2 entries:");
+    RemovalReport r = b.carry_out(p);
+    EXPECT_EQ(r.removed, 2u);
+    EXPECT_TRUE(exists(t_.path("data/Trash/files/media/big")));
+    EXPECT_TRUE(exists(t_.path("data/Trash/info/tiny.trashinfo")));
+    EXPECT_EQ(r.status.substr(0, 37), "moved to the trash 2 entries: 3 files");
+    expect_fresh(b);
+}
+
+TEST_P(Removing, TheConfirmationNamesThreeAndCountsTheRest) {
+    t_.file("R/x", 1);
+    t_.file("R/y", 1);
+    Browser b = browse();
+    b.sort(SortOrder{SortKey::name, false});
+    mark(b, {"docs", "empty", "media", "tiny", "x"});
+    RemovalPlan p = b.plan_removal(RemovalAction::trash);
+    const std::string r = t_.path("R");
+    EXPECT_EQ(p.question.substr(0, p.question.find(" (")),
+              "move to the trash 5 entries: " + r + "/docs, " + r + "/empty, " + r + "/media and 2 more");
+}
+
+// A mount point inside a directory removed: the rest goes, the mount stays,
+// the directory read again shows what is left.
+TEST_P(Removing, AMountInsideIsNotEnteredAndTheDirectoryIsReadAgain) {
+    t_.dir("R/media/m");
+    SmallTmpfs fs;
+    std::string why;
+    if (!fs.mount(t_.path("R/media/m"), 1 << 20, why)) GTEST_SKIP() << why;
+    t_.file("R/media/m/kept", 100);
+    Browser b = browse();
+    b.select(index_named(b, "media"));
+    RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+    EXPECT_EQ(r.removed, 0u);
+    EXPECT_EQ(r.files, 2);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0], t_.path("R/media/m") + ": a mount point, not entered");
+    EXPECT_TRUE(exists(t_.path("R/media/m/kept")));
+    b.open(index_named(b, "media"));
+    EXPECT_EQ(names(b.view()), (std::vector<std::string>{"m"}));
+    expect_fresh(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndSizes, Removing,
+                         ::testing::Values(Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}));
+
+TEST(RemovalOffered, NotForAnImportNorForWhatTheScanLeftOut) {
+    TempTree t;
+    t.file("R/f", 10);
+    t.file("R/skip.o", 10);
+    ScanSwitches s;
+    s.excludes = {"*.o"};
+    BrowseScanner sc = scanner_on(1);
+    auto tree = std::make_shared<ScanTree>(sc(t.path("R"), s).tree);
+    Browser imported(tree, t.path("R"), s, sc, true);
+    RemovalPlan p = imported.plan_removal(RemovalAction::erase);
+    EXPECT_FALSE(p.offered);
+    EXPECT_EQ(p.why_not, "an import offers no removal: it may not be this machine's");
+    EXPECT_EQ(imported.carry_out(p).status, p.why_not);
+    EXPECT_TRUE(exists(t.path("R/f")));
+    Browser b(tree, t.path("R"), s, sc);
+    b.select(index_named(b, "skip.o"));
+    p = b.plan_removal(RemovalAction::trash);
+    EXPECT_FALSE(p.offered);
+    EXPECT_EQ(p.why_not, "skip.o: left out by a pattern, not removed");
+}
+
+// Links: the scan followed them, so counts may sit where a link led.
+TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
+    for (int threads : {1, 4}) {
+        for (bool du : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (du ? " du" : ""));
+            TempTree t;
+            t.file("outside/big", 5000);
+            t.file("R/in/clip", 800);
+            t.symlink("R/to-outside", t.path("outside"));
+            t.symlink("R/to-clip", "in/clip");
+            ScanSwitches s;
+            s.disk_usage = du;
+            BrowseScanner sc = scanner_on(threads);
+            Browser b(std::make_shared<ScanTree>(sc(t.path("R"), s).tree), t.path("R"), s, sc);
+            b.select(index_named(b, "to-outside"));
+            RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+            EXPECT_EQ(r.removed, 1u);
+            EXPECT_EQ(r.files, 0);  // the link alone went
+            EXPECT_TRUE(exists(t.path("outside/big")));
+            EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+            // The file a link leads to: the link is left leading nowhere, and counts nothing now.
+            b.open(index_named(b, "in"));
+            b.select(index_named(b, "clip"));
+            b.carry_out(b.plan_removal(RemovalAction::erase));
+            EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+        }
+    }
+}
+
+// Under disk usage a file of two names frees nothing while the other stays,
+// and its count moves to the other name.
+TEST(RemovingHardLinks, UnderDiskUsageTheOtherNameCountsItNow) {
+    for (int threads : {1, 4}) {
+        TempTree t;
+        t.file("R/a/f", 20000);
+        t.file("R/b/small", 100);
+        ASSERT_EQ(link(t.path("R/a/f").c_str(), t.path("R/b/g").c_str()), 0);
+        ScanSwitches s;
+        s.disk_usage = true;
+        BrowseScanner sc = scanner_on(threads);
+        Browser b(std::make_shared<ScanTree>(sc(t.path("R"), s).tree), t.path("R"), s, sc);
+        b.select(index_named(b, "a"));
+        RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+        EXPECT_EQ(r.removed, 1u);
+        EXPECT_EQ(r.bytes, 0);
+        EXPECT_EQ(r.status, "deleted 1 entry: 1 file, 0B freed");
+        EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+    }
+}
+
+// Root may remove anything: the browser runs as another user, in a child,
+// and says there whether its totals equal a fresh scan's.
+TEST(RemovingPartway, AReadOnlyDirectoryStopsWhatItHoldsAndTheTotalsEqualAFreshScan) {
+    TempTree t;
+    t.file("R/d/a", 10);
+    t.file("R/d/ro/x", 20);
+    t.file("R/d/z", 40);
+    t.file("R/keep", 5);
+    const uid_t nobody = 65534;
+    for (const char* p : {"", "R", "R/d", "R/d/a", "R/d/ro", "R/d/ro/x", "R/d/z", "R/keep"})
+        ASSERT_EQ(chown(t.path(p).c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(t.path("R/d/ro").c_str(), 0555), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+        BrowseScanner sc = scanner_on(2);
+        Browser b(std::make_shared<ScanTree>(sc(t.path("R"), ScanSwitches()).tree), t.path("R"), ScanSwitches(), sc);
+        b.select(index_named(b, "d"));
+        RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+        const bool fresh = totals(*b.tree()) == totals(scan_of(t.path("R"), ScanSwitches(), 2));
+        std::string s = r.status + "\n" + (fresh ? "fresh" : "stale") + "\n" + b.view().lines(0, 9)[0] + "\n";
+        if (write(fds[1], s.data(), s.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // a and z went; x stays in ro, so ro and d stay: d now holds 20 bytes in 1 file (80% of 25).
+    EXPECT_EQ(got, "deleted 0 entries: 2 files, 50B freed; 1 left: " + t.path("R/d/ro/x") +
+                       ": Permission denied\nfresh\n       20B  80.0%        1   d/\n");
+    EXPECT_TRUE(exists(t.path("R/d/ro/x")));
+    chmod(t.path("R/d/ro").c_str(), 0755);
+}
+
+}  // namespace
