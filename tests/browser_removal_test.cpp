@@ -3,7 +3,6 @@
 // scan's of what is left, on one and several threads and under disk usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "browse/browser.h"
 #include "scan/scan_parallel.h"
+#include "tests/support/run_as.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 
@@ -282,29 +282,14 @@ TEST(RemovingPartway, AReadOnlyDirectoryStopsWhatItHoldsAndTheTotalsEqualAFreshS
     for (const char* p : {"", "R", "R/d", "R/d/a", "R/d/ro", "R/d/ro/x", "R/d/z", "R/keep"})
         ASSERT_EQ(chown(t.path(p).c_str(), nobody, nobody), 0);
     ASSERT_EQ(chmod(t.path("R/d/ro").c_str(), 0555), 0);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+    const std::string got = output_as_user(nobody, [&] {
         BrowseScanner sc = scanner_on(2);
         Browser b(std::make_shared<ScanTree>(sc(t.path("R"), ScanSwitches()).tree), t.path("R"), ScanSwitches(), sc);
         b.select(index_named(b, "d"));
         RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
         const bool fresh = totals(*b.tree()) == totals(scan_of(t.path("R"), ScanSwitches(), 2));
-        std::string s = r.status + "\n" + (fresh ? "fresh" : "stale") + "\n" + b.view().lines(0, 9)[0] + "\n";
-        if (write(fds[1], s.data(), s.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+        return r.status + "\n" + (fresh ? "fresh" : "stale") + "\n" + b.view().lines(0, 9)[0] + "\n";
+    });
     // a and z went; x stays in ro, so ro and d stay: d now holds 20 bytes in 1 file (80% of 25).
     EXPECT_EQ(got, "deleted 0 entries: 2 files, 50B freed; 1 left: " + t.path("R/d/ro/x") +
                        ": Permission denied\nfresh\n       20B  80.0%        1   d/\n");

@@ -3,13 +3,13 @@
 // what must stay and what the outcome says, counted by hand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "act/removal.h"
+#include "tests/support/run_as.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
 
@@ -190,26 +190,12 @@ TEST(Removal, AReadOnlyDirectoryPartwayStopsOnlyWhatItHolds) {
         ASSERT_EQ(chown(t.path(p).c_str(), nobody, nobody), 0);
     ASSERT_EQ(chmod(t.path("d/ro").c_str(), 0555), 0);
     RemovalTarget r = target(t, "d");
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+    const std::string got = output_as_user(nobody, [&] {
         RemovalOutcome o = remove_entry(r, false);
         std::string s = std::to_string(o.gone) + " " + std::to_string(o.files) + " " + std::to_string(o.bytes) + "\n";
         for (const std::string& e : o.errors) s += e + "\n";
-        if (write(fds[1], s.data(), s.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+        return s;
+    });
     // a, z and y went (sub is writable); x and sub need ro writable to go, so ro and d stay.
     EXPECT_EQ(got, "0 3 80\n" + t.path("d/ro/x") + ": Permission denied\n" + t.path("d/ro/sub") +
                        ": Permission denied\n");
