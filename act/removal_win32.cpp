@@ -74,21 +74,31 @@ void count_file(const Seen& s, bool disk_usage, RemovalOutcome& out) {
     else out.bytes += s.dsize;
 }
 
-std::vector<std::wstring> names_in(const std::wstring& dir, DWORD& err) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW f;
-    HANDLE h = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &f, FindExSearchNameMatch, nullptr, 0);
+struct Child {
+    std::wstring name;
+    uint64_t id;  // its file index, as the directory lists it
+};
+
+// The entries of the directory open as h, read through that handle: a path
+// opened again could lead elsewhere.
+std::vector<Child> children(HANDLE h, DWORD& err) {
+    std::vector<Child> out;
+    std::vector<unsigned char> buf(64 * 1024);
     err = 0;
-    if (h == INVALID_HANDLE_VALUE) {
-        err = GetLastError();
-        return names;
+    for (FILE_INFO_BY_HANDLE_CLASS c = FileIdBothDirectoryRestartInfo;; c = FileIdBothDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(h, c, buf.data(), static_cast<DWORD>(buf.size()))) {
+            err = GetLastError();
+            if (err == ERROR_NO_MORE_FILES) err = 0;
+            return out;
+        }
+        for (size_t at = 0;;) {
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buf.data() + at);
+            std::wstring n(e->FileName, e->FileNameLength / sizeof(wchar_t));
+            if (n != L"." && n != L"..") out.push_back(Child{std::move(n), static_cast<uint64_t>(e->FileId.QuadPart)});
+            if (!e->NextEntryOffset) break;
+            at += e->NextEntryOffset;
+        }
     }
-    do {
-        const wchar_t* n = f.cFileName;
-        if (!(n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0)))) names.push_back(n);
-    } while (FindNextFileW(h, &f));
-    FindClose(h);
-    return names;
 }
 
 // Removes the entry open as h (seen as s) and, for a directory, what it holds
@@ -99,9 +109,9 @@ bool remove_open(HANDLE h, const Seen& s, const std::wstring& wpath, const std::
     if (is_dir(s) && !is_point(s)) {
         DWORD err;
         bool kept = false;
-        for (const std::wstring& n : names_in(wpath, err)) {
-            const std::wstring wsub = wpath + L"\\" + n;
-            const std::string sub = path_join(path, wide_to_utf8(n));
+        for (const Child& ch : children(h, err)) {
+            const std::wstring wsub = wpath + L"\\" + ch.name;
+            const std::string sub = path_join(path, wide_to_utf8(ch.name));
             HANDLE c = open_itself(wsub, true);
             Seen cs;
             if (c == INVALID_HANDLE_VALUE || !look(c, cs)) {
@@ -110,7 +120,10 @@ bool remove_open(HANDLE h, const Seen& s, const std::wstring& wpath, const std::
                 kept = true;
                 continue;
             }
-            if (is_dir(cs) && cs.id.dev != volume) {
+            if (ch.id != 0 && cs.id.ino != ch.id) {
+                out.errors.push_back(sub + ": changed while being removed, left alone");
+                kept = true;
+            } else if (is_dir(cs) && cs.id.dev != volume) {
                 out.errors.push_back(sub + ": a mount point, not entered");
                 kept = true;
             } else if (!remove_open(c, cs, wsub, sub, volume, disk_usage, out)) {
@@ -118,7 +131,7 @@ bool remove_open(HANDLE h, const Seen& s, const std::wstring& wpath, const std::
             }
             CloseHandle(c);
         }
-        if (err && err != ERROR_FILE_NOT_FOUND && err != ERROR_NO_MORE_FILES) {
+        if (err) {
             out.errors.push_back(why(path, err));
             kept = true;
         }
