@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "tests/support/run_as.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/tree_totals.h"
 
 namespace {
 
@@ -42,26 +42,10 @@ BrowseScanner scanner_on(int threads) {
     };
 }
 
-// Every directory's path with its bytes and files.
-std::map<std::string, std::pair<int64_t, long>> totals(const ScanTree& t) {
-    std::map<std::string, std::pair<int64_t, long>> m;
-    for (uint32_t i = 0; i < t.nodes.size(); ++i)
-        m[scan_tree_path(t, i, 0, t.nodes[0].name)] = {t.nodes[i].bytes, t.nodes[i].files};
-    return m;
-}
-
 std::vector<std::string> names(const BrowseView& v) {
     std::vector<std::string> n;
     for (const ListEntry& e : v.listing->entries) n.push_back(e.name);
     return n;
-}
-
-size_t index_named(const Browser& b, const std::string& name) {
-    const auto& e = b.view().listing->entries;
-    for (size_t i = 0; i < e.size(); ++i)
-        if (e[i].name == name) return i;
-    ADD_FAILURE() << name << " not listed";
-    return 0;
 }
 
 struct Case {
@@ -96,7 +80,7 @@ protected:
         return Browser(std::make_shared<ScanTree>(sc(t_.path(rel), switches()).tree), t_.path(rel), switches(), sc);
     }
     void expect_fresh(const Browser& b) {
-        EXPECT_EQ(totals(*b.tree()), totals(scan_of(b.tree()->nodes[0].name, switches(), GetParam().threads)));
+        EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(b.tree()->nodes[0].name, switches(), GetParam().threads)));
     }
     void mark(Browser& b, std::initializer_list<const char*> which) {
         for (const char* n : which) b.toggle_mark(index_named(b, n));
@@ -196,6 +180,19 @@ TEST_P(Removing, AMountInsideIsNotEnteredAndTheDirectoryIsReadAgain) {
     expect_fresh(b);
 }
 
+// One entry past the set size asks again for a permanent deletion, not for the trash.
+TEST_P(Removing, OneLargeEntryIsAskedForAgain) {
+    if (GetParam().disk_usage) GTEST_SKIP() << "a sparse file takes no room on disk";
+    t_.file("R/huge", 0);
+    ASSERT_EQ(truncate(t_.path("R/huge").c_str(), kAskAgainBytes + 1), 0);
+    Browser b = browse();
+    b.select(index_named(b, "huge"));
+    EXPECT_TRUE(b.plan_removal(RemovalAction::erase).ask_again);
+    EXPECT_FALSE(b.plan_removal(RemovalAction::trash).ask_again);
+    b.select(index_named(b, "media"));
+    EXPECT_FALSE(b.plan_removal(RemovalAction::erase).ask_again);
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadsAndSizes, Removing,
                          ::testing::Values(Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}));
 
@@ -239,12 +236,12 @@ TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
             EXPECT_EQ(r.removed, 1u);
             EXPECT_EQ(r.files, 0);  // the link alone went
             EXPECT_TRUE(exists(t.path("outside/big")));
-            EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+            EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(t.path("R"), s, threads)));
             // The file a link leads to: the link is left leading nowhere, and counts nothing now.
             b.open(index_named(b, "in"));
             b.select(index_named(b, "clip"));
             b.carry_out(b.plan_removal(RemovalAction::erase));
-            EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+            EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(t.path("R"), s, threads)));
         }
     }
 }
@@ -266,7 +263,7 @@ TEST(RemovingHardLinks, UnderDiskUsageTheOtherNameCountsItNow) {
         EXPECT_EQ(r.removed, 1u);
         EXPECT_EQ(r.bytes, 0);
         EXPECT_EQ(r.status, "deleted 1 entry: 1 file, 0B freed");
-        EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), s, threads)));
+        EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(t.path("R"), s, threads)));
     }
 }
 
@@ -287,7 +284,7 @@ TEST(RemovingPartway, AReadOnlyDirectoryStopsWhatItHoldsAndTheTotalsEqualAFreshS
         Browser b(std::make_shared<ScanTree>(sc(t.path("R"), ScanSwitches()).tree), t.path("R"), ScanSwitches(), sc);
         b.select(index_named(b, "d"));
         RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
-        const bool fresh = totals(*b.tree()) == totals(scan_of(t.path("R"), ScanSwitches(), 2));
+        const bool fresh = tree_totals(*b.tree()) == tree_totals(scan_of(t.path("R"), ScanSwitches(), 2));
         return r.status + "\n" + (fresh ? "fresh" : "stale") + "\n" + b.view().lines(0, 9)[0] + "\n";
     });
     // a and z went; x stays in ro, so ro and d stay: d now holds 20 bytes in 1 file (80% of 25).

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <map>
 #include <string>
 
 #include "base/utf16_win32.h"
 #include "browse/browser.h"
 #include "scan/scan_parallel.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/tree_totals.h"
 
 namespace {
 
@@ -25,13 +25,6 @@ ScanTree scan_of(const std::string& path, int threads) {
     return scan_totalled(path.c_str(), threads, o);
 }
 
-std::map<std::string, std::pair<int64_t, long>> totals(const ScanTree& t) {
-    std::map<std::string, std::pair<int64_t, long>> m;
-    for (uint32_t i = 0; i < t.nodes.size(); ++i)
-        m[scan_tree_path(t, i, 0, t.nodes[0].name)] = {t.nodes[i].bytes, t.nodes[i].files};
-    return m;
-}
-
 Browser browse(const std::string& root, int threads) {
     BrowseScanner sc = [threads](const std::string& path, const ScanSwitches&) {
         BrowseScan b;
@@ -39,14 +32,6 @@ Browser browse(const std::string& root, int threads) {
         return b;
     };
     return Browser(std::make_shared<ScanTree>(sc(root, ScanSwitches()).tree), root, ScanSwitches(), sc);
-}
-
-size_t index_named(const Browser& b, const std::string& name) {
-    const auto& e = b.view().listing->entries;
-    for (size_t i = 0; i < e.size(); ++i)
-        if (e[i].name == name) return i;
-    ADD_FAILURE() << name << " not listed";
-    return 0;
 }
 
 TEST(RemovalWin32, AFileATreeAndSeveralMarkedGoAndTheTotalsFollow) {
@@ -73,7 +58,7 @@ TEST(RemovalWin32, AFileATreeAndSeveralMarkedGoAndTheTotalsFollow) {
         EXPECT_EQ(r.status, "deleted 2 entries: 2 files, 3B freed");
         for (const char* gone : {"R/one", "R/tree", "R/x", "R/y"}) EXPECT_FALSE(exists(t.path(gone))) << gone;
         EXPECT_TRUE(exists(t.path("R/keep")));
-        EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), threads)));
+        EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(t.path("R"), threads)));
     }
 }
 
@@ -102,7 +87,7 @@ TEST(RemovalWin32, TheRecycleBinTakesAnEntry) {
     EXPECT_FALSE(exists(t.path("R/d")));
     EXPECT_TRUE(exists(t.path("R/keep")));
     EXPECT_EQ(r.status, "moved to the trash 1 entry: 1 file, 10B");
-    EXPECT_EQ(totals(*b.tree()), totals(scan_of(t.path("R"), 1)));
+    EXPECT_EQ(tree_totals(*b.tree()), tree_totals(scan_of(t.path("R"), 1)));
 }
 
 }  // namespace
