@@ -13,6 +13,8 @@ namespace {
 // Where each header column starts in listing_header(), and the sort a click on it asks for.
 const int kColumns[] = {0, 11, 18, 27};
 const SortKey kColumnKeys[] = {SortKey::size, SortKey::size, SortKey::count, SortKey::name};
+// The blank between an entry's mark and its name in listing_line().
+const size_t kMarkedAt = 28;
 
 size_t row_of(const WindowSession& s, size_t entry) {
     auto it = std::lower_bound(s.rows.begin(), s.rows.end(), entry);
@@ -111,8 +113,11 @@ void connect_listing(WindowSession& s) {
     g_list->columns.assign(std::begin(kColumns), std::end(kColumns));
     g_list->row_text = [&s](size_t row) {
         const Listing& l = *s.browser->view().listing;
+        std::string line = listing_line(l.entries[s.rows[row]], l.bytes);
+        // A marked entry has a "*" between its mark and its name.
+        if (s.browser->marked(s.rows[row]) && line.size() > kMarkedAt) line[kMarkedAt] = '*';
         std::string shown;
-        append_display(shown, listing_line(l.entries[s.rows[row]], l.bytes));
+        append_display(shown, line);
         return shown;
     };
     g_list->row_bar = [&s](size_t row) {

@@ -32,6 +32,15 @@ void finish_plan(RemovalPlan& p) {
     p.ask_again = p.action == RemovalAction::erase && (p.entries.size() > 1 || p.bytes > kAskAgainBytes);
 }
 
+std::vector<std::string> removal_question_lines(const RemovalPlan& p) {
+    const char* what = p.action == RemovalAction::trash ? "Move to the trash" : "Delete permanently";
+    std::vector<std::string> lines{fmt("%s %s: %s, %s by the scan's count?", what, entries_text(p.entries.size()).c_str(),
+                                       files_text(p.files).c_str(), size_text(p.bytes).c_str())};
+    for (size_t i = 0; i < p.entries.size() && i < kNamedPaths; ++i) lines.push_back("  " + removal_path(p.entries[i].target));
+    if (p.entries.size() > kNamedPaths) lines.push_back(fmt("  and %zu more", p.entries.size() - kNamedPaths));
+    return lines;
+}
+
 std::string removal_status(const RemovalPlan& p, const RemovalReport& r) {
     std::string s;
     if (p.action == RemovalAction::trash)

@@ -45,5 +45,8 @@ struct RemovalReport {
 
 // Fills in the plan's totals, question and ask_again from its entries.
 void finish_plan(RemovalPlan& p);
+// The confirmation as lines for a box: which action and what it counts, then
+// the paths (the first few, and how many more).
+std::vector<std::string> removal_question_lines(const RemovalPlan& p);
 // "moved to the trash 2 entries: 3 files, 4.4K" and the like, with what was left.
 std::string removal_status(const RemovalPlan& p, const RemovalReport& r);
