@@ -180,14 +180,15 @@ TEST_P(Removing, AMountInsideIsNotEnteredAndTheDirectoryIsReadAgain) {
     expect_fresh(b);
 }
 
-// One entry past the set size asks again for a permanent deletion, not for the trash.
+// One entry past the set size, by the scan's count, asks again for a
+// permanent deletion, not for the trash: a sparse file is that large in
+// length, not on disk.
 TEST_P(Removing, OneLargeEntryIsAskedForAgain) {
-    if (GetParam().disk_usage) GTEST_SKIP() << "a sparse file takes no room on disk";
     t_.file("R/huge", 0);
     ASSERT_EQ(truncate(t_.path("R/huge").c_str(), kAskAgainBytes + 1), 0);
     Browser b = browse();
     b.select(index_named(b, "huge"));
-    EXPECT_TRUE(b.plan_removal(RemovalAction::erase).ask_again);
+    EXPECT_EQ(b.plan_removal(RemovalAction::erase).ask_again, !GetParam().disk_usage);
     EXPECT_FALSE(b.plan_removal(RemovalAction::trash).ask_again);
     b.select(index_named(b, "media"));
     EXPECT_FALSE(b.plan_removal(RemovalAction::erase).ask_again);
