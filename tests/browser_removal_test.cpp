@@ -195,7 +195,8 @@ TEST_P(Removing, OneLargeEntryIsAskedForAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsAndSizes, Removing,
-                         ::testing::Values(Case{1, false}, Case{4, false}, Case{1, true}, Case{4, true}));
+                         ::testing::Values(Case{1, false}, Case{4, false}, Case{0, false}, Case{1, true}, Case{4, true},
+                                           Case{0, true}));
 
 TEST(RemovalOffered, NotForAnImportNorForWhatTheScanLeftOut) {
     TempTree t;
@@ -220,7 +221,7 @@ TEST(RemovalOffered, NotForAnImportNorForWhatTheScanLeftOut) {
 
 // Links: the scan followed them, so counts may sit where a link led.
 TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 4, 0}) {
         for (bool du : {false, true}) {
             SCOPED_TRACE(std::to_string(threads) + (du ? " du" : ""));
             TempTree t;
@@ -250,7 +251,7 @@ TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
 // Under disk usage a file of two names frees nothing while the other stays,
 // and its count moves to the other name.
 TEST(RemovingHardLinks, UnderDiskUsageTheOtherNameCountsItNow) {
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 4, 0}) {
         TempTree t;
         t.file("R/a/f", 20000);
         t.file("R/b/small", 100);
