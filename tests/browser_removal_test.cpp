@@ -24,6 +24,7 @@ bool exists(const std::string& path) {
 }
 
 ScanTree scan_of(const std::string& path, const ScanSwitches& s, int threads) {
+    if (threads < 0) threads = scan_thread_count();
     ScanOptions o;
     o.switches = s;
     o.keep_entries = true;
@@ -47,6 +48,9 @@ std::vector<std::string> names(const BrowseView& v) {
     for (const ListEntry& e : v.listing->entries) n.push_back(e.name);
     return n;
 }
+
+// As many threads as the program takes by default (HOARDIX_THREADS unset).
+const int kAll = -1;
 
 struct Case {
     int threads;
@@ -195,8 +199,8 @@ TEST_P(Removing, OneLargeEntryIsAskedForAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsAndSizes, Removing,
-                         ::testing::Values(Case{1, false}, Case{4, false}, Case{0, false}, Case{1, true}, Case{4, true},
-                                           Case{0, true}));
+                         ::testing::Values(Case{1, false}, Case{4, false}, Case{kAll, false}, Case{1, true}, Case{4, true},
+                                           Case{kAll, true}));
 
 TEST(RemovalOffered, NotForAnImportNorForWhatTheScanLeftOut) {
     TempTree t;
@@ -221,7 +225,7 @@ TEST(RemovalOffered, NotForAnImportNorForWhatTheScanLeftOut) {
 
 // Links: the scan followed them, so counts may sit where a link led.
 TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
-    for (int threads : {1, 4, 0}) {
+    for (int threads : {1, 4, kAll}) {
         for (bool du : {false, true}) {
             SCOPED_TRACE(std::to_string(threads) + (du ? " du" : ""));
             TempTree t;
@@ -251,7 +255,7 @@ TEST(RemovingLinks, ALinkGoesAsALinkAndTheTotalsEqualAFreshScan) {
 // Under disk usage a file of two names frees nothing while the other stays,
 // and its count moves to the other name.
 TEST(RemovingHardLinks, UnderDiskUsageTheOtherNameCountsItNow) {
-    for (int threads : {1, 4, 0}) {
+    for (int threads : {1, 4, kAll}) {
         TempTree t;
         t.file("R/a/f", 20000);
         t.file("R/b/small", 100);
