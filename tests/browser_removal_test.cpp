@@ -151,6 +151,23 @@ TEST_P(Removing, TheTrashTakesMarkedEntriesAndTheTotalsFollow) {
     expect_fresh(b);
 }
 
+// One of several changed since the scan: it stays, said, and the others go.
+TEST_P(Removing, AnEntryChangedSinceTheScanStaysAndTheRestGoes) {
+    Browser b = browse();
+    mark(b, {"docs", "tiny", "empty"});
+    t_.file("R/tiny.new", 99);
+    ASSERT_EQ(rename(t_.path("R/tiny.new").c_str(), t_.path("R/tiny").c_str()), 0);
+    RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+    EXPECT_EQ(r.removed, 2u);
+    EXPECT_EQ(r.errors, std::vector<std::string>{t_.path("R/tiny") + ": changed since the scan, left alone"});
+    EXPECT_FALSE(exists(t_.path("R/docs")));
+    EXPECT_FALSE(exists(t_.path("R/empty")));
+    EXPECT_TRUE(exists(t_.path("R/tiny")));
+    EXPECT_EQ(names(b.view()), (std::vector<std::string>{"media", "tiny"}));
+    // The tree counts tiny as scanned (24 bytes); the disk's new one is for a refresh to see.
+    EXPECT_EQ(b.tree()->nodes[0].files, 3);
+}
+
 TEST_P(Removing, TheConfirmationNamesThreeAndCountsTheRest) {
     t_.file("R/x", 1);
     t_.file("R/y", 1);
