@@ -45,6 +45,14 @@ std::string today() {
     return s;
 }
 
+// The date trash-list gives the entry trashed from path; empty when it lists none.
+std::string listed_on(const std::string& list, const std::string& path) {
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() == 20 + path.size() && line.compare(20, std::string::npos, path) == 0) return line.substr(0, 10);
+    return std::string();
+}
+
 // The home trash in the tree's own data home, so that it lies on the tree's file system.
 class Trash : public ::testing::Test {
 protected:
@@ -87,9 +95,8 @@ TEST_F(Trash, TheHomeTrashTakesAFileAndTrashListReadsItBack) {
     EXPECT_EQ(info.substr(info.find("DeletionDate=") + 13, 10), today());
     ProcOutput l = trash_list();
     ASSERT_EQ(l.status, 0) << l.err;
-    // "YYYY-MM-DD HH:MM:SS /path"
-    EXPECT_EQ(l.out.substr(0, 10), today());
-    EXPECT_EQ(l.out.substr(19), " " + t_.path("docs/my report%.txt") + "\n");
+    // "YYYY-MM-DD HH:MM:SS /path", among the lines of any other trash mounted meanwhile.
+    EXPECT_EQ(listed_on(l.out, t_.path("docs/my report%.txt")), today()) << l.out;
 }
 
 TEST_F(Trash, ANameClashGetsANewNameAndBothAreListed) {
@@ -102,7 +109,7 @@ TEST_F(Trash, ANameClashGetsANewNameAndBothAreListed) {
     EXPECT_TRUE(exists(t_.path("data/Trash/files/same.3/inside")));
     const std::string list = trash_list().out;
     for (const char* p : {"a/same", "b/same", "c/same"})
-        EXPECT_NE(list.find(" " + t_.path(p) + "\n"), std::string::npos) << p << " in\n" << list;
+        EXPECT_EQ(listed_on(list, t_.path(p)), today()) << p << " in\n" << list;
 }
 
 TEST_F(Trash, TrashRestorePutsItBack) {
@@ -142,7 +149,7 @@ TEST_F(VolumeTrash, ItsOwnTrashDashUidTakesTheEntryWithAPathRelativeToTheTop) {
     EXPECT_EQ(read_text(trash + "/info/f.trashinfo").substr(0, 25), "[Trash Info]\nPath=sub/f\nD");
     EXPECT_FALSE(exists(t_.path("data/Trash/files/f")));
     ProcOutput l = trash_list();
-    EXPECT_NE(l.out.find(" " + t_.path("vol/sub/f") + "\n"), std::string::npos) << l.out << l.err;
+    EXPECT_EQ(listed_on(l.out, t_.path("vol/sub/f")), today()) << l.out << l.err;
     ProcOptions ro;
     ro.set_env = {{"XDG_DATA_HOME", t_.path("data")}};
     ro.cwd = t_.path("vol/sub");
