@@ -62,6 +62,22 @@ TEST(RemovalWin32, AFileATreeAndSeveralMarkedGoAndTheTotalsFollow) {
     }
 }
 
+// A symbolic link inside a tree deleted goes as the link: what it leads to stays.
+TEST(RemovalWin32, ALinkInsideATreeGoesAsALink) {
+    TempTree t;
+    t.file("outside/precious", 50);
+    t.file("R/d/f", 10);
+    const std::wstring link = utf8_to_wide(t.path("R/d/to-outside")), target = utf8_to_wide(t.path("outside"));
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
+        GTEST_SKIP() << "no symbolic link here: " << GetLastError();
+    Browser b = browse(t.path("R"), 1);
+    b.select(index_named(b, "d"));
+    RemovalReport r = b.carry_out(b.plan_removal(RemovalAction::erase));
+    EXPECT_EQ(r.removed, 1u) << r.status;
+    EXPECT_FALSE(exists(t.path("R/d")));
+    EXPECT_TRUE(exists(t.path("outside/precious")));
+}
+
 TEST(RemovalWin32, AnEntryChangedSinceTheScanIsLeftAlone) {
     TempTree t;
     t.file("R/f", 10);
