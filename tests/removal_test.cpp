@@ -2,10 +2,13 @@
 // recorded it, a change made behind the scan's back, and what must be gone,
 // what must stay and what the outcome says, counted by hand.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "act/removal.h"
@@ -161,6 +164,22 @@ TEST(Removal, AMountPointBelowIsNotEnteredAndTheRestGoes) {
     EXPECT_FALSE(m.touched);
     EXPECT_TRUE(has_error(m, t.path("d/m") + ": a mount point, not entered"));
     EXPECT_TRUE(exists(t.path("d/m/inside")));
+}
+
+// A bind mount of a directory of the same file system: the same device, another mount.
+TEST(Removal, ABindMountBelowIsNotEnteredEither) {
+    TempTree t;
+    t.file("elsewhere/kept", 8);
+    t.file("d/a", 40);
+    t.dir("d/b");
+    if (mount(t.path("elsewhere").c_str(), t.path("d/b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind mount: " << std::strerror(errno);
+    RemovalOutcome o = remove_entry(target(t, "d"), false);
+    umount2(t.path("d/b").c_str(), MNT_DETACH);
+    EXPECT_FALSE(o.gone);
+    EXPECT_EQ(o.files, 1);
+    EXPECT_TRUE(has_error(o, t.path("d/b") + ": a mount point, not entered"));
+    EXPECT_TRUE(exists(t.path("elsewhere/kept")));
 }
 
 TEST(Removal, UnderDiskUsageAFileWithAnotherNameFreesNothing) {
