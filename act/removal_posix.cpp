@@ -33,6 +33,7 @@ uint64_t mount_id(int dir, const char* name) {
     return 0;
 }
 
+// The mount a removal stays on: what lies on another is not entered.
 struct Mount {
     uint64_t dev = 0, id = 0;
     bool holds(const struct stat& st, uint64_t mnt) const {
