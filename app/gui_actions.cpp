@@ -590,3 +590,34 @@ void switches_changed(WindowSession& s) {
     // how it was counted. Patterns typed into Exclude wait for the next Scan as ever.
     if (const ShownReport* cur = s.history.current()) show_boxes(cur->switches);
 }
+
+void toggle_listing_mark(WindowSession& s, size_t entry) {
+    if (!s.browser || !s.listing_shown) return;
+    s.browser->toggle_mark(entry);
+    show_listing(s, s.browser->view(), form_min_size());
+}
+
+bool plan_listing_removal(WindowSession& s, RemovalAction action, RemovalPlan& plan) {
+    if (!s.browser || !s.listing_shown) {
+        say_refused(s, "remove: only from a listing (Ctrl+L shows it)");
+        return false;
+    }
+    plan = s.browser->plan_removal(action);
+    if (!plan.offered) say_refused(s, plan.why_not);
+    return plan.offered;
+}
+
+RemovalPlan carry_out_listing_removal(WindowSession& s, const RemovalPlan& plan) {
+    RemovalReport r;
+    browse_step(s, [&] {
+        r = s.browser->carry_out(plan);
+        return s.browser->view();
+    });
+    // Reports worked out from the tree before are not what it holds now.
+    s.reports.forget(s.browser->tree().get());
+    show_place(s, form_min_size());
+    g_status_label->label = sanitize_display(r.status);
+    // The console lists every entry left where it was, the status line the first.
+    if (!r.errors.empty()) echo(s, r.errors, stderr);
+    return r.erase_instead;
+}

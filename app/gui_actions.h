@@ -79,3 +79,15 @@ void copy_current_directory(WindowSession& s, unsigned long time);
 void open_current_directory(WindowSession& s);
 // What an opener's exit status means, in the status line.
 void show_opener_status(int status);
+
+// Marks the listing's entry (again: unmarks it), for a removal of several.
+void toggle_listing_mark(WindowSession& s, size_t entry);
+// The removal of the listing's marked entries (else the selected one) that
+// action would make; false, with the status line saying why, when the
+// listing offers none.
+bool plan_listing_removal(WindowSession& s, RemovalAction action, RemovalPlan& plan);
+// Carries the plan out and shows the listing as it now stands, the status
+// line saying what went and what was left. What the trash could not take
+// comes back as a plan to delete it for good, to be asked about (not offered
+// when there is none).
+RemovalPlan carry_out_listing_removal(WindowSession& s, const RemovalPlan& plan);

@@ -57,6 +57,7 @@ Atom g_wm_delete = 0;
 Atom g_wm_ping = 0;
 bool g_close_asked = false;  // the window was closed while work ran
 GtkMenu* g_menu = nullptr;   // the view's context menu: Copy path, Open
+GtkMenu* g_confirm = nullptr;  // a removal's confirmation: what goes, No (the default) and Yes
 Time g_last_time = CurrentTime;  // of the last key or button event, for the selections
 // The example shown at launch is scanned on a thread of its own while the
 // first frame draws the form above the status line, which needs nothing of
@@ -283,6 +284,29 @@ void set_focused(W& w, bool on) {
 }
 void set_focused(GtkLabel&, bool) {}
 
+// The context menu's items over a report; a listing adds the removals.
+const size_t kReportItems = 3;
+
+RemovalPlan g_pending_removal;  // what the confirmation open asks about
+
+// Opens the confirmation over the window's middle, No chosen: Return or
+// Escape answers No, Down and Return or a click on the last item Yes.
+void ask_removal(const RemovalPlan& p, const std::string& before) {
+    g_pending_removal = p;
+    g_confirm->items = removal_question_lines(p);
+    g_confirm->items[0] = before + g_confirm->items[0];
+    const int no = static_cast<int>(g_confirm->items.size());
+    g_confirm->items.push_back("No");
+    g_confirm->items.push_back(p.action == RemovalAction::trash ? "Yes, move to the trash" : "Yes, delete permanently");
+    g_confirm->popup(g_width / 5, g_height / 3, g_width, g_height);
+    g_confirm->hover = no;
+}
+
+void start_removal(RemovalAction action) {
+    RemovalPlan p;
+    if (plan_listing_removal(g_session, action, p)) ask_removal(p, std::string());
+}
+
 void install_actions() {
     g_scan_button->on_click = [] {
         run_gui_action(g_session);
@@ -326,9 +350,29 @@ void install_actions() {
         if (item == 0) copy_current_directory(g_session, g_last_time);
         if (item == 1) open_current_directory(g_session);
         if (item == 2) toggle_listing(g_session);
+        if (item == 3) start_removal(RemovalAction::trash);
+        if (item == 4) start_removal(RemovalAction::erase);
     };
-    g_view->on_context = [](int, int x, int y) { g_menu->popup(x, y, g_width, g_height); };
-    g_list->on_context = [](int x, int y) { g_menu->popup(x, y, g_width, g_height); };
+    g_view->on_context = [](int, int x, int y) {
+        g_menu->items.resize(kReportItems);
+        g_menu->popup(x, y, g_width, g_height);
+    };
+    g_list->on_context = [](int x, int y) {
+        g_menu->items.resize(kReportItems);
+        g_menu->items.insert(g_menu->items.end(), {"Move to the trash (Delete)", "Delete permanently (Shift+Delete)"});
+        g_menu->popup(x, y, g_width, g_height);
+    };
+    g_confirm = new GtkMenu;
+    attach_to_window(*g_confirm);
+    g_confirm->on_choose = [](int item) {
+        if (item != static_cast<int>(g_confirm->items.size()) - 1) {
+            g_status_label->label = "nothing removed";
+            return;
+        }
+        RemovalPlan instead = carry_out_listing_removal(g_session, g_pending_removal);
+        if (instead.offered) ask_removal(instead, "No trash can take it. ");
+    };
+    g_confirm->on_close = [] { g_status_label->label = "nothing removed"; };
 }
 
 int row_of(const void* global) {
@@ -448,6 +492,7 @@ bool key_press(XKeyEvent& ev) {
     lookup[n > 0 && n < 32 ? n : 0] = '\0';
     g_last_time = ev.time;
     if (g_menu->open) return g_menu->on_key(keysym, lookup);
+    if (g_confirm->open) return g_confirm->on_key(keysym, lookup);
     // A field's own Control chords come first: Ctrl+C copies its selection
     // when it has one, and the line's path otherwise.
     if (g_focused_entry && (ev.state & ControlMask) && g_focused_entry->on_key(keysym, "", ev.state)) return true;
@@ -456,6 +501,16 @@ bool key_press(XKeyEvent& ev) {
     const Control& c = kForm[focus_row()];
     if (is_view(c) && keysym == XK_BackSpace) {
         go_up(g_session);
+        return true;
+    }
+    if (is_view(c) && g_list->visible && (keysym == XK_Delete || keysym == XK_KP_Delete)) {
+        start_removal(ev.state & ShiftMask ? RemovalAction::erase : RemovalAction::trash);
+        return true;
+    }
+    // Space marks the selected entry and moves on, as in the terminal browser.
+    if (is_view(c) && g_list->visible && keysym == XK_space && g_list->count > 0) {
+        toggle_listing_mark(g_session, g_session.rows[g_list->selected]);
+        if (g_list->on_move) g_list->on_move(1);
         return true;
     }
     const std::string text = xf::keysym_utf8(keysym, lookup);
@@ -472,6 +527,16 @@ bool within(const W& w, int x, int y) {
 bool button_press(const XButtonEvent& ev) {
     g_last_time = ev.time;
     if (g_menu->open) return g_menu->on_button_press(ev.x, ev.y, ev.button);
+    if (g_confirm->open) return g_confirm->on_button_press(ev.x, ev.y, ev.button);
+    // Ctrl+click marks the entry under the pointer, the selection staying where it is.
+    if (g_list->visible && ev.button == 1 && (ev.state & ControlMask)) {
+        const long row = g_list->row_at(ev.x, ev.y);
+        if (row >= 0) {
+            set_focus(row_of(&g_list));
+            toggle_listing_mark(g_session, g_session.rows[static_cast<size_t>(row)]);
+            return true;
+        }
+    }
     for (int i = 0; i < static_cast<int>(sizeof kForm / sizeof kForm[0]); ++i) {
         const Control& c = kForm[i];
         const bool on_field =
@@ -502,6 +567,7 @@ bool button_release(const XButtonEvent& ev) {
 
 bool motion(const XMotionEvent& ev) {
     if (g_menu->open) return g_menu->on_motion(ev.x, ev.y);
+    if (g_confirm->open) return g_confirm->on_motion(ev.x, ev.y);
     if (g_list->dragging()) return g_list->on_motion(ev.x, ev.y);
     for (const Control& c : kForm) {
         if (c.kind != Kind::kEntry) continue;
@@ -608,6 +674,7 @@ void draw_all() {
         });
     }
     if (g_menu && g_menu->open) g_menu->draw();
+    if (g_confirm && g_confirm->open) g_confirm->draw();
     xf::card_backdrop_end();
     XFlush(g_display);
     remove_launch_example();  // the first frame is on its way

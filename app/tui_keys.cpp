@@ -51,6 +51,9 @@ TuiAction tui_action(const TuiKey& k) {
         case '/': return TuiAction::find;
         case '?': return TuiAction::help;
         case 'q': case kEscape: return TuiAction::quit;
+        case ' ': return TuiAction::mark;
+        case 'd': return TuiAction::trash;
+        case 'D': return TuiAction::erase;
         default: return TuiAction::none;
     }
 }
@@ -70,6 +73,15 @@ bool TuiSession::key(const TuiKey& k, size_t rows) {
             return true;
         case Mode::find:
             find_key(k, rows);
+            return true;
+        case Mode::ask_remove:
+            removal_key(k, rows);
+            return true;
+        case Mode::type_yes:
+            typed_key(k, rows);
+            return true;
+        case Mode::left:
+            mode_ = Mode::browse;
             return true;
         case Mode::browse:
             break;
@@ -126,6 +138,12 @@ void TuiSession::act(TuiAction a, size_t rows) {
             bottom_ = "find: ";
             return;
         case TuiAction::help: mode_ = Mode::help; return;
+        case TuiAction::mark:
+            browser_.toggle_mark(before.selected);
+            browser_.move(1);
+            break;
+        case TuiAction::trash: ask_removal(RemovalAction::trash); return;
+        case TuiAction::erase: ask_removal(RemovalAction::erase); return;
         case TuiAction::quit: case TuiAction::none: return;
     }
     after(before, rows);
@@ -175,3 +193,72 @@ void TuiSession::find_key(const TuiKey& k, size_t rows) {
 }
 
 void TuiSession::resized(size_t rows) { browser_.keep_in_view(rows); }
+
+std::vector<bool> TuiSession::marks() const {
+    std::vector<bool> m(browser_.view().listing->entries.size());
+    for (size_t i = 0; i < m.size(); ++i) m[i] = browser_.marked(i);
+    return m;
+}
+
+void TuiSession::ask_removal(RemovalAction action) {
+    plan_ = browser_.plan_removal(action);
+    if (!plan_.offered) {
+        bottom_ = plan_.why_not;
+        return;
+    }
+    mode_ = Mode::ask_remove;
+    bottom_ = plan_.question + "? (y/N)";
+}
+
+// Anything but y is No.
+void TuiSession::removal_key(const TuiKey& k, size_t rows) {
+    mode_ = Mode::browse;
+    if (!is_char(k, 'y') && !is_char(k, 'Y')) {
+        bottom_ = "nothing removed";
+        return;
+    }
+    if (!plan_.ask_again) {
+        carry_out(rows);
+        return;
+    }
+    mode_ = Mode::type_yes;
+    typed_.clear();
+    bottom_ = "type yes and Enter to delete " + std::to_string(plan_.entries.size()) + " for good: ";
+}
+
+void TuiSession::typed_key(const TuiKey& k, size_t rows) {
+    const std::string ask = "type yes and Enter to delete " + std::to_string(plan_.entries.size()) + " for good: ";
+    if (is_char(k, kEnter) || is_char(k, kLineFeed) || (k.function && k.code == KEY_ENTER)) {
+        mode_ = Mode::browse;
+        if (typed_ == "yes")
+            carry_out(rows);
+        else
+            bottom_ = "nothing removed";
+        return;
+    }
+    if ((k.function && k.code == KEY_BACKSPACE) || is_char(k, kDelete) || is_char(k, kCtrlH)) {
+        if (!typed_.empty()) typed_.pop_back();
+    } else if (!k.function && k.code >= 0x20 && k.code < 0x7f && typed_.size() < 8) {
+        typed_ += static_cast<char>(k.code);
+    } else {
+        mode_ = Mode::browse;
+        bottom_ = "nothing removed";
+        return;
+    }
+    bottom_ = ask + typed_;
+}
+
+void TuiSession::carry_out(size_t rows) {
+    RemovalReport r = browser_.carry_out(plan_);
+    browser_.keep_in_view(rows);
+    bottom_ = r.status;
+    left_ = r.errors;
+    if (r.erase_instead.offered) {
+        // Where no trash can take an entry, deleting it for good is offered, and asked as any deletion is.
+        plan_ = r.erase_instead;
+        mode_ = Mode::ask_remove;
+        bottom_ = "no trash can take it: " + plan_.question + "? (y/N)";
+        return;
+    }
+    if (left_.size() > 1) mode_ = Mode::left;
+}

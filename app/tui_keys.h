@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/tui_screen.h"
 #include "browse/browser.h"
@@ -20,6 +21,7 @@ struct TuiKey {
 enum class TuiAction : uint8_t {
     none, step_up, step_down, page_up, page_down, first, last, open, up,
     sort_size, sort_name, sort_count, sort_mtime, sort_change, share, sizes, refresh, find, help, quit,
+    mark, trash, erase,
 };
 
 TuiAction tui_action(const TuiKey& k);
@@ -38,12 +40,17 @@ public:
     // What the bottom line says instead of the totals: a message, a question, the name being typed.
     const std::string& bottom() const { return bottom_; }
     bool help() const { return mode_ == Mode::help; }
+    // Per entry of the listing: whether it is marked.
+    std::vector<bool> marks() const;
+    // What the last removal left where it was, shown until the next key.
+    const std::vector<std::string>& left() const { return left_; }
+    bool showing_left() const { return mode_ == Mode::left; }
     TuiLook look;
     // Against an earlier scan (--compare): its column, whose order c turns on.
     ChangeColumn* change = nullptr;
 
 private:
-    enum class Mode : uint8_t { browse, help, find, ask_parent };
+    enum class Mode : uint8_t { browse, help, find, ask_parent, ask_remove, type_yes, left };
 
     void act(TuiAction a, size_t rows);
     // Shows what the browser said when an operation left the directory as it was.
@@ -51,10 +58,18 @@ private:
     void find_key(const TuiKey& k, size_t rows);
     // The browser's order for key: the change order gives way to it.
     SortOrder sort_for(SortOrder now, SortKey key);
+    // d and D: the confirmation asked, y/N.
+    void ask_removal(RemovalAction action);
+    void removal_key(const TuiKey& k, size_t rows);
+    void typed_key(const TuiKey& k, size_t rows);
+    void carry_out(size_t rows);
 
     Browser& browser_;
     ScanSwitches switches_;
     bool imported_;
     Mode mode_ = Mode::browse;
     std::string prefix_, bottom_;
+    RemovalPlan plan_;    // the removal being asked about
+    std::string typed_;   // what was typed for it
+    std::vector<std::string> left_;
 };

@@ -109,9 +109,12 @@ int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imp
     for (;;) {
         if (session.help())
             term.draw(tui_help_screen(session.look, term.width(), term.height()));
+        else if (session.showing_left())
+            term.draw(tui_lines_screen("hoardix: left where they were", session.left(), session.look, term.width(),
+                                       term.height()));
         else
             term.draw(tui_screen(session.view(), session.switches(), session.look, session.bottom(), term.width(),
-                                 term.height(), change));
+                                 term.height(), change, session.marks()));
         TuiKey k;
         // A stop signal or a hang-up cuts the wait short; the timeout is only a safety net.
         while (!term.key(k, 500))

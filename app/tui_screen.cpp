@@ -125,7 +125,7 @@ Columns columns_for(ShareShown share, int width, bool change) {
 }
 
 ScreenRow entry_row(const ListEntry& e, int64_t total, const Columns& c, const TuiLook& look, bool selected,
-                    int width, const std::string& change) {
+                    bool marked, int width, const std::string& change) {
     const CellStyle text = selected ? CellStyle::selected : CellStyle::text;
     char size[32];
     human(e.bytes, size);
@@ -142,7 +142,7 @@ ScreenRow entry_row(const ListEntry& e, int64_t total, const Columns& c, const T
     }
     if (c.percent) ascii(r, fmt("%5.1f%% ", 100.0 * share), text);
     if (c.files) ascii(r, fmt("%8ld ", e.files), text);
-    ascii(r, fmt("%c ", static_cast<char>(e.mark)), text);
+    ascii(r, fmt("%c%c", static_cast<char>(e.mark), marked ? '*' : ' '), text);
     ScreenRow name = cells(display_name(e.name) + (e.dir ? "/" : ""), look, text);
     append(r, keep_end(name, static_cast<size_t>(std::max(0, width - c.fixed()))));
     fit(r, static_cast<size_t>(width), text);
@@ -201,7 +201,8 @@ std::vector<ScreenRow> framed(const std::string& top, const std::vector<ScreenRo
 size_t tui_list_rows(int height) { return height > 3 ? static_cast<size_t>(height - 3) : 0; }
 
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
-                                  const std::string& bottom, int width, int height, const ChangeColumn* change) {
+                                  const std::string& bottom, int width, int height, const ChangeColumn* change,
+                                  const std::vector<bool>& marked) {
     const Listing& l = *v.listing;
     char total[32];
     human(l.bytes, total);
@@ -220,7 +221,7 @@ std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switc
     if (height > 2) body.push_back(header_row(c, width));
     const size_t rows = tui_list_rows(height);
     for (size_t i = v.top; i < l.entries.size() && i < v.top + rows; ++i)
-        body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, width,
+        body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, i < marked.size() && marked[i], width,
                                  c.change ? change->cell(l, l.entries[i]) : std::string()));
 
     std::string foot = bottom;
@@ -267,6 +268,9 @@ const char* const kHelpLines[] = {
     "/                    type a name's first letters to select it",
     "?                    this help",
     "q, Escape            quit",
+    "Space                mark the selected entry (again: unmark) and go down",
+    "d                    move the marked entries, else the selected one, to the trash",
+    "D                    delete them permanently (asked, and for several typed yes)",
 };
 
 }  // namespace
@@ -275,6 +279,13 @@ std::vector<ScreenRow> tui_help_screen(const TuiLook& look, int width, int heigh
     std::vector<ScreenRow> body;
     for (const char* l : kHelpLines) body.push_back(line(std::string("  ") + l, look, CellStyle::text, width));
     return framed("hoardix: keys", body, "any key goes back", look, width, height);
+}
+
+std::vector<ScreenRow> tui_lines_screen(const std::string& title, const std::vector<std::string>& lines,
+                                        const TuiLook& look, int width, int height) {
+    std::vector<ScreenRow> body;
+    for (const std::string& l : lines) body.push_back(line("  " + l, look, CellStyle::text, width));
+    return framed(title, body, "any key goes back", look, width, height);
 }
 
 std::string row_text(const ScreenRow& row) {

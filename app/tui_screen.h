@@ -42,10 +42,15 @@ size_t tui_list_rows(int height);
 // message, a question, the name being typed), else the total, the entry
 // count, the sort and the switches. With change, a change column after the
 // size and the earlier scan named on the bottom line, where the listing can
-// be set against it.
+// be set against it. marked: per entry, whether it is marked (a "*" before its name).
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height,
-                                  const ChangeColumn* change = nullptr);
+                                  const ChangeColumn* change = nullptr,
+                                  const std::vector<bool>& marked = std::vector<bool>());
+
+// Lines under a title, such as what a removal left where it was; any key goes back.
+std::vector<ScreenRow> tui_lines_screen(const std::string& title, const std::vector<std::string>& lines,
+                                        const TuiLook& look, int width, int height);
 
 // While a scan runs: how far it has got under path.
 std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanProgress& p, const TuiLook& look,

@@ -13,6 +13,8 @@ namespace {
 // Where each header column starts in listing_header(), and the sort a click on it asks for.
 const int kColumns[] = {0, 11, 18, 27};
 const SortKey kColumnKeys[] = {SortKey::size, SortKey::size, SortKey::count, SortKey::name};
+// The blank between an entry's mark and its name in listing_line().
+const size_t kMarkedAt = 28;
 
 // With a change column, its CHANGE goes first and every other column moves right.
 const int kChangeWidth = 9;
@@ -116,9 +118,12 @@ void connect_listing(WindowSession& s) {
     set_columns(nullptr);
     g_list->row_text = [&s](size_t row) {
         const Listing& l = *s.browser->view().listing;
+        std::string line = listing_line(l.entries[s.rows[row]], l.bytes);
+        // A marked entry has a "*" between its mark and its name.
+        if (s.browser->marked(s.rows[row]) && line.size() > kMarkedAt) line[kMarkedAt] = '*';
         std::string shown;
         if (const ChangeColumn* c = change_shown(s)) shown = fmt("%8s ", c->cell(l, l.entries[s.rows[row]]).c_str());
-        append_display(shown, listing_line(l.entries[s.rows[row]], l.bytes));
+        append_display(shown, line);
         return shown;
     };
     g_list->row_bar = [&s](size_t row) {

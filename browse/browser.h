@@ -15,6 +15,7 @@
 #include "browse/browse_history.h"
 #include "browse/listing.h"
 #include "browse/listing_cache.h"
+#include "browse/removal_plan.h"
 #include "scan/scan_switches.h"
 #include "scan/scan_tree.h"
 
@@ -90,7 +91,26 @@ public:
         return select(0);
     }
 
+    // Marks, for a removal of several entries: held by name for the directory
+    // shown, kept through a sort, dropped by a removal.
+    BrowseView toggle_mark(size_t entry);
+    bool marked(size_t entry) const;
+    size_t marked_count() const;
+    void clear_marks();
+    // What removing the marked entries, else the selected one, would take
+    // away: the confirmation's text. Not offered for an import, nor for an
+    // entry the scan left out or did not count.
+    RemovalPlan plan_removal(RemovalAction action) const;
+    // Carries the plan out, entry by entry, the rest going on after an error;
+    // the tree loses what went and the totals above it what it counted, a
+    // directory only partly removed is read again. The view's status says
+    // what was done.
+    RemovalReport carry_out(const RemovalPlan& plan);
+
 private:
+    // The tree after a removal: what went out of it, what was partly removed read again.
+    void take_out(const RemovalPlan& plan, const std::vector<char>& gone, const std::vector<char>& touched,
+                  bool rescan_all, std::vector<std::string>& errors);
     // Lists the current place afresh; status replaces the where-we-are line when given.
     void show(const std::string& status = std::string());
     // Gives the current place a tree again when its own was let go; false when the scan did not give one.
@@ -110,6 +130,8 @@ private:
     std::vector<bool> below_;
     std::function<void(Listing&)> order_;
     ListingCache listings_;
+    std::string marks_at_;  // the directory the marks are in
+    std::vector<std::string> marks_;
 };
 
 // Where the directory at node of t, named path, lies: "PATH: SIZE, P% of

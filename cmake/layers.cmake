@@ -14,5 +14,6 @@ hoardix_layer(archive    archive    "base")
 # sources may use it.
 hoardix_layer_on_windows(archive "x11")
 hoardix_layer(scan       scan       "base")
-hoardix_layer(browse     browse     "scan")
+hoardix_layer(act        act        "scan")
+hoardix_layer(browse     browse     "act")
 hoardix_layer(app        app        "browse;archive;widgets")

@@ -12,6 +12,7 @@ test_pkgs=(
   tar gzip zip unzip
   gdu ncdu time
   tmux  # the terminal browser driven and read back
+  trash-cli  # the trash read back and restored as the desktop does
   groff-base man-db  # the manual page rendered and read back
   python3
 )

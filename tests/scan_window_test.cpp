@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1549,4 +1550,72 @@ TEST_F(ScanWindowE2E, WithCompareTheListingSortsByChangeAndItsHeaderTurnsItRound
     EXPECT_TRUE(row_is(0, tree.path("big")));
     EXPECT_TRUE(row_is(1, tree.path("small")));
     std::remove(old.c_str());
+}
+
+namespace {
+
+bool on_disk(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The confirmation box opens at a fifth of the width, a third of the height
+// (152, 200 in the form's size), its items 19 pixels apart under 4 of padding.
+int confirm_item_y(int k) { return 200 + 4 + 19 * k + 9; }
+const Box kConfirm{152, 200, 400, 280};  // where its first items show
+
+}  // namespace
+
+// Removal from the listing by real input: Delete asks and Return answers No,
+// the default; Down and Return answer Yes and the entry goes to the trash.
+// Ctrl+click marks two, Shift+Delete asks, a click on No keeps them and a
+// click on Yes deletes both.
+TEST_F(ScanWindowE2E, TheListingMovesToTheTrashAndDeletesOnlyWhenYesIsAnswered) {
+    tree.file("big/z1.bin", 700);
+    tree.file("big/z2.bin", 600);
+    start({}, {{"XDG_DATA_HOME", tree.path("data")}});
+    std::string echo = console_report({"--logic", "mock"});
+    const std::string big = tree.path("big");
+    type(big);
+    key(XK_Return);
+    echo += console_report({big});
+    ASSERT_TRUE(output_is(echo)) << app->out();
+    key_with(XK_Control_L, XK_l);  // big's listing: a.bin, inner/, z1.bin, z2.bin
+    click(300, kListRow0);         // a.bin selected, the listing has the keys
+    const Pixels before = settled(kConfirm);
+    key(XK_Delete);
+    ASSERT_TRUE(changes_from(kConfirm, before));  // the box over the form
+    key(XK_Return);
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    EXPECT_TRUE(on_disk(big + "/a.bin"));
+    EXPECT_TRUE(stays(kConfirm, before));  // the box gone
+    key(XK_Delete);
+    ASSERT_TRUE(changes_from(kConfirm, before));
+    key(XK_Down);
+    key(XK_Return);
+    EXPECT_TRUE(eventually([&] { return !on_disk(big + "/a.bin"); }));
+    EXPECT_TRUE(on_disk(tree.path("data/Trash/files/a.bin")));
+    EXPECT_TRUE(on_disk(tree.path("data/Trash/info/a.bin.trashinfo")));
+    // Now inner/, z1.bin, z2.bin: Control held over two clicks marks the files.
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    const Pixels unmarked = settled(kView);
+    const KeyCode control = XKeysymToKeycode(dpy, XK_Control_L);
+    XTestFakeKeyEvent(dpy, control, True, CurrentTime);
+    click(300, kListRow0 + 17);
+    click(300, kListRow0 + 34);
+    XTestFakeKeyEvent(dpy, control, False, CurrentTime);
+    XFlush(dpy);
+    EXPECT_TRUE(changes_from(kView, unmarked));  // a "*" on each
+    key_with(XK_Shift_L, XK_Delete);
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    click(200, confirm_item_y(3));  // the question, two paths, No
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    EXPECT_TRUE(on_disk(big + "/z1.bin"));
+    EXPECT_TRUE(on_disk(big + "/z2.bin"));
+    key_with(XK_Shift_L, XK_Delete);
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    click(200, confirm_item_y(4));  // Yes, delete permanently
+    EXPECT_TRUE(eventually([&] { return !on_disk(big + "/z1.bin") && !on_disk(big + "/z2.bin"); }));
+    EXPECT_TRUE(on_disk(big + "/inner/b.bin"));
+    EXPECT_FALSE(on_disk(tree.path("data/Trash/files/z1.bin")));
 }

@@ -847,3 +847,34 @@ TEST_F(WindowsExplorerTree, AboveTheScannedRootUpScansTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+bool on_disk(const std::string& path) { return GetFileAttributesW(utf8_to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+const RECT kConfirmBox = {152, 200, 400, 280};  // where the confirmation's first items show
+
+}  // namespace
+
+// A permanent deletion from the listing by real input: Shift+Delete asks,
+// Return answers No (the default) and the file stays; asked again, Down and
+// Return answer Yes and it is gone from the disk.
+TEST_F(WindowsExplorerTree, ShiftDeleteAsksAndDeletesOnlyWhenYesIsAnswered) {
+    start_on_root();
+    const Pixels view_root = view_now();
+    input->click({300, line_y(6)}, 2);  // small: its listing, d.bin alone
+    ASSERT_TRUE(view_changes_from(view_root));
+    input->click({300, kListRow0});
+    const Pixels before = settled(kConfirmBox);
+    input->chord({VK_SHIFT, VK_DELETE});
+    ASSERT_TRUE(box_until(kConfirmBox, [&](const Pixels& now) { return now != before; }));
+    input->chord({VK_RETURN});
+    ASSERT_TRUE(box_until(kConfirmBox, [&](const Pixels& now) { return now == before; }));
+    EXPECT_TRUE(on_disk(t.path("small/d.bin")));
+    input->chord({VK_SHIFT, VK_DELETE});
+    ASSERT_TRUE(box_until(kConfirmBox, [&](const Pixels& now) { return now != before; }));
+    input->chord({VK_DOWN});
+    input->chord({VK_RETURN});
+    EXPECT_TRUE(wait_until([&] { return !on_disk(t.path("small/d.bin")); }));
+    EXPECT_TRUE(on_disk(t.path("big/a.bin")));
+}

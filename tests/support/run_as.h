@@ -1,6 +1,7 @@
 // Running the program under test as another user, for trees root could read anyway.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,8 @@ struct RunAsOutput {
     ProcOutput proc;
 };
 RunAsOutput run_hoardix_as(int uid, const std::vector<std::string>& args, const ProcOptions& opt = ProcOptions());
+
+// Runs work in a forked child as the given user and group id (root may remove
+// anything, so a permission is only tested as another user) and returns what
+// it gave back; "" when the switch failed.
+std::string output_as_user(int uid, const std::function<std::string()>& work);
