@@ -1,10 +1,11 @@
 // The entries a scan keeps of one directory, in reading order, for the
 // listings and an export: millions of them stay in memory for as long as a
-// tree is browsed, so each takes 28 bytes beside its name. The values most
+// tree is browsed, so each takes 24 bytes beside its name. The values most
 // entries have (sizes below 4 GiB, a size on disk in whole 512-byte blocks,
-// a time between 1970 and 2106, a few links, the directory's own device) are
-// held narrow in the entry; an entry with any other value keeps all of its
-// values whole in a side table of the directory, so none is ever lost.
+// a time between 1970 and 2106, fewer than 4096 links, the directory's own
+// device, a name near the others of its group) are held narrow in the entry;
+// an entry with any other value keeps all of its values whole in a side
+// table of the directory, so none is ever lost.
 #pragma once
 
 #include <cstddef>
@@ -48,25 +49,39 @@ public:
 
 private:
     struct Packed {
-        uint32_t name_at;  // in names_; the name ends where the next entry's begins
-        uint32_t bits;     // the kind, the flags and the number of links
+        // The kind, the flags, the number of links and where the name begins
+        // after its group's first; it ends where the next entry's begins.
+        uint32_t bits;
         uint32_t asize;
-        uint32_t blocks;   // the size on disk in 512-byte blocks
+        uint32_t blocks;  // the size on disk in 512-byte blocks
         uint32_t mtime;
         uint32_t ino_low, ino_high;  // halves, so that no 8-byte alignment pads the entry
     };
-    static_assert(sizeof(Packed) == 28, "an entry beside its name takes 28 bytes");
+    static_assert(sizeof(Packed) == 24, "an entry beside its name takes 24 bytes");
+    struct Wide {
+        uint32_t index;
+        uint32_t name_at;  // in names_
+        EntryRecord e;
+    };
     static constexpr uint32_t kKindMask = 7, kViaLink = 1u << 3, kMayRepeat = 1u << 4, kWide = 1u << 5,
                               kNoId = 1u << 6;  // neither device nor inode known (an excluded entry)
-    static constexpr int kNlinkShift = 7;
-    static constexpr uint32_t kNlinkMax = UINT32_MAX >> kNlinkShift;
+    static constexpr int kNlinkShift = 7, kNameShift = 19;
+    static constexpr uint32_t kNlinkMax = (1u << (kNameShift - kNlinkShift)) - 1;
+    static constexpr uint32_t kNameMax = UINT32_MAX >> kNameShift;
+    // Names of up to 255 bytes, as most file systems have them, always fit
+    // in 8191 bytes of a group of 32.
+    static constexpr size_t kGroup = 32;
 
     std::vector<Packed> packed_;
     std::string names_;
-    // The wide entries, by their index, in reading order.
-    std::vector<std::pair<uint32_t, EntryRecord>> wide_;
+    // Where the names of each group of kGroup entries begin, the first group's (0) left out.
+    std::vector<uint32_t> group_at_;
+    std::vector<Wide> wide_;  // by index, in reading order
     uint64_t dev_ = 0;  // the device of every narrow entry with an identity
     bool has_dev_ = false;
 
+    size_t group_start(size_t k) const { return k < kGroup ? 0 : group_at_[k / kGroup - 1]; }
+    const Wide& wide(size_t k) const;
+    size_t name_start(size_t k) const;
     bool fits(const EntryRecord& e);
 };

@@ -43,6 +43,8 @@ EntryRecord rec(EntryKind kind, uint32_t nlink, int64_t asize, int64_t dsize, in
 }
 
 using K = EntryKind;
+// A wide entry's index and its name's offset, 4 bytes each, and its 48 bytes of values.
+const size_t kWideHeld = 56;
 const DirId kHere{2049, 131};  // the directory's device, an inode on it
 
 // In reading order, narrow and wide mixed, each edge on both sides; the first
@@ -61,8 +63,8 @@ const Case kCases[] = {
     {"old", rec(K::file, 1, 10, 512, -86400, DirId{2049, 139})},                         // a day before 1970
     {"2106", rec(K::file, 1, 10, 512, 4294967295, DirId{2049, 140})},                    // the last second held narrow
     {"future", rec(K::file, 1, 10, 512, 5000000000, DirId{2049, 141})},                  // in 2128
-    {"linked", rec(K::file, 33554431, 7, 4096, 8, DirId{2049, 142})},                    // 2^25-1 links
-    {"more-linked", rec(K::file, 33554432, 7, 4096, 9, DirId{2049, 143})},
+    {"linked", rec(K::file, 4095, 7, 4096, 8, DirId{2049, 142})},                        // the most links held narrow
+    {"more-linked", rec(K::file, 4096, 7, 4096, 9, DirId{2049, 143})},
     {"most-linked", rec(K::file, 4294967295u, 7, 4096, 10, DirId{2049, 144})},
     {"high-inode", rec(K::file, 1, 1, 512, 11, DirId{2049, 4294967297})},                // past 32 bits
     {"top-inode", rec(K::file, 1, 1, 512, 12, DirId{2049, 18446744073709551615u})},
@@ -104,16 +106,49 @@ TEST(EntryList, EveryValueComesBackWholeNarrowOrWide) {
     expect_cases(l.exact(), "exact");
 }
 
-TEST(EntryList, ClearedItTakesTheNextDirectorysDevice) {
+// Names far longer than a file system's (an import's, a long Windows name):
+// past 8191 bytes into its group of 32 an entry is held wide, and the next
+// group starts afresh.
+TEST(EntryList, LongNamesComeBackWhole) {
     EntryList l;
-    l.add(rec(K::file, 1, 1, 512, 1, DirId{2049, 5}), "a");
+    for (int k = 0; k < 40; ++k)
+        l.add(rec(K::file, 1, k, 512, 1, DirId{2049, static_cast<uint64_t>(k)}),
+              std::string(300, static_cast<char>('a' + k % 26)));
+    const EntryList e = l.exact();
+    for (const EntryList* x : {static_cast<const EntryList*>(&l), &e}) {
+        ASSERT_EQ(x->size(), 40u);
+        for (size_t k = 0; k < 40; ++k) {
+            EXPECT_EQ(std::string(x->name(k)), std::string(300, static_cast<char>('a' + k % 26))) << k;
+            expect_same((*x)[k], rec(K::file, 1, static_cast<int64_t>(k), 512, 1, DirId{2049, k}), std::to_string(k));
+        }
+    }
+    // Entries 28 to 31 begin 8400 to 9300 bytes into the first group.
+    EXPECT_EQ(e.bytes_held(), 40u * 24 + 12001 + 4 + 4 * kWideHeld);
+}
+
+// Reused for the next directory: nothing of the one before shows through,
+// neither its device nor where its names began.
+TEST(EntryList, ClearedItTakesTheNextDirectorysDeviceAndNames) {
+    EntryList l;
+    char name[8];
+    for (int k = 0; k < 40; ++k) {
+        std::snprintf(name, sizeof name, "long%02d", k);
+        l.add(rec(K::file, 1, 1, 512, 1, DirId{2049, 5}), name);
+    }
     l.clear();
     EXPECT_TRUE(l.empty());
-    l.add(rec(K::file, 1, 2, 1024, 2, DirId{7, 6}), "bb");
-    ASSERT_EQ(l.size(), 1u);
-    EXPECT_EQ(std::string(l.name(0)), "bb");
-    expect_same(l[0], rec(K::file, 1, 2, 1024, 2, DirId{7, 6}), "after clear");
-    EXPECT_EQ(l.exact().bytes_held(), 28u);  // held narrow; a short name needs no room of its own
+    for (int k = 0; k < 40; ++k) {
+        std::snprintf(name, sizeof name, "b%02d", k);
+        l.add(rec(K::file, 1, k, 1024, 2, DirId{7, 6}), name);
+    }
+    ASSERT_EQ(l.size(), 40u);
+    for (int k = 0; k < 40; ++k) {
+        std::snprintf(name, sizeof name, "b%02d", k);
+        EXPECT_EQ(std::string(l.name(k)), name);
+        expect_same(l[k], rec(K::file, 1, k, 1024, 2, DirId{7, 6}), name);
+    }
+    // Held narrow: 40 entries, their names and terminator, the second group's start.
+    EXPECT_EQ(l.exact().bytes_held(), 40u * 24 + 121 + 4);
 }
 
 TEST(EntryList, AnExactCopyHoldsTheEntriesAndNamesAlone) {
@@ -124,21 +159,23 @@ TEST(EntryList, AnExactCopyHoldsTheEntriesAndNamesAlone) {
         std::snprintf(name, sizeof name, "n%02d", i);
         l.add(rec(K::file, 1, i, 512, 1, DirId{2049, static_cast<uint64_t>(i)}), name);
     }
-    // 101 entries of 28 bytes, 304 bytes of names and their terminator.
-    EXPECT_EQ(l.exact().bytes_held(), 101u * 28 + 305);
-    EXPECT_GE(l.bytes_held(), 128u * 28 + 305);  // grown by doubling
+    // 101 entries of 24 bytes, 304 bytes of names and their terminator, where
+    // the names of the groups of 32 entries after the first begin.
+    EXPECT_EQ(l.exact().bytes_held(), 101u * 24 + 305 + 3 * 4);
+    EXPECT_GE(l.bytes_held(), 128u * 24 + 305);  // grown by doubling
     // A wide entry adds its whole values beside its index.
     l.add(rec(K::file, 1, 5000000000, 512, 1, DirId{2049, 100}), "n100");
-    EXPECT_EQ(l.exact().bytes_held(), 102u * 28 + 309 + sizeof(std::pair<uint32_t, EntryRecord>));
+    EXPECT_EQ(l.exact().bytes_held(), 102u * 24 + 309 + 3 * 4 + kWideHeld);
     const EntryList e = l.exact();
     EXPECT_EQ(std::string(e.name(43)), "n42");
     EXPECT_EQ(e[43].asize, 42);
     EXPECT_EQ(e[101].asize, 5000000000);
 }
 
-// 100 entries of 28 bytes and the names "f00" to "f99" with their terminator:
-// what a directory of them holds once read, however its list grew meanwhile.
-const size_t kHundredHeld = 100 * 28 + 301;
+// 100 entries of 24 bytes, the names "f00" to "f99" with their terminator
+// and where the names of the three groups after the first begin: what a
+// directory of them holds once read, however its list grew meanwhile.
+const size_t kHundredHeld = 100 * 24 + 301 + 3 * 4;
 
 TEST(KeptEntries, AnImportedDirectoryHoldsTheRoomItNeeds) {
     std::string text = "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1},\n[{\"name\":\"/r\"}";
