@@ -18,7 +18,8 @@
 //   - the window's peak RSS after scanning the memory tree with its files
 //     kept and showing its listing, against ncdu's browsing the same tree
 //     after its own scan, which keeps every entry (goal: at most half).
-//   window_bench [RUNS [--navigation|--listing|--memory]]   (the last figures, the listing's and memory's, or memory's alone)
+//   window_bench [RUNS [--navigation|--listing|--memory]]
+//   (the last figures, the listing's and memory's, or memory's alone)
 // Environment: BENCH_TREE (default build/bench-tree, made when missing);
 // NAV_TREE, the tree to navigate, and MEMORY_TREE, the tree the memory
 // figures scan (both by default build/bench-tree-big when it is there, the
@@ -397,8 +398,11 @@ long ncdu_browsing_peak_kb(const std::string& tree) {
     const pid_t pid = static_cast<pid_t>(std::atol(output_of(tm + "display -p -t 0 '#{pane_pid}'").c_str()));
     long kb = -1;
     const Clock::time_point t0 = Clock::now();
-    while (pid > 0 && seconds_since(t0) < 600) {
-        if (output_of(tm + "capture-pane -p -t 0").find("Total disk usage:") != std::string::npos) {
+    // Until the browse screen shows, or ncdu has gone (its status then holds no VmHWM).
+    while (pid > 0 && seconds_since(t0) < 600 && peak_kb_of(pid) >= 0) {
+        const std::string screen = output_of(tm + "capture-pane -p -t 0");
+        if (screen.find("Total disk usage:") != std::string::npos ||
+            screen.find("No items to display.") != std::string::npos) {
             kb = peak_kb_of(pid);
             break;
         }
@@ -418,6 +422,11 @@ std::string memory_tree(const std::string& fallback) {
 
 void memory_figures(const char* self, const std::string& fallback) {
     const std::string tree = memory_tree(fallback);
+    struct stat st;
+    if (stat(tree.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::printf("peak RSS: not measured (%s is no directory)\n", tree.c_str());
+        return;
+    }
     const long w = window_peak_kb(self, tree), n = ncdu_browsing_peak_kb(tree);
     if (w < 0 || n < 0) {
         std::printf("peak RSS: not measured (window %ld KB, ncdu %ld KB)\n", w, n);

@@ -53,27 +53,27 @@ const DirId kHere{2049, 131};  // the directory's device, an inode on it
 const Case kCases[] = {
     {"skipped", rec(K::excluded_pattern, 1, 0, 0, 0, DirId{0, 0})},
     {"report.txt", rec(K::file, 1, 1234, 4096, 1700000000, kHere)},
-    {"big.iso", rec(K::file, 1, 5000000000, 5000003584, 1, DirId{2049, 132})},            // past 4 GiB
-    {"just-4g", rec(K::file, 1, 4294967295, 4294967296, 2, DirId{2049, 133})},            // the last length held narrow
-    {"4g", rec(K::file, 1, 4294967296, 0, 3, DirId{2049, 134})},                         // the first held wide
-    {"odd", rec(K::file, 1, 1000, 1000, 4, DirId{2049, 135})},                           // not whole blocks
-    {"2t-512", rec(K::file, 1, 0, 2199023255040, 5, DirId{2049, 136})},                  // 2^32-1 blocks
-    {"2t", rec(K::file, 1, 0, 2199023255552, 6, DirId{2049, 137})},                      // 2^32 blocks
+    {"big.iso", rec(K::file, 1, 5000000000, 5000003584, 1, DirId{2049, 132})},  // past 4 GiB
+    {"just-4g", rec(K::file, 1, 4294967295, 4294967296, 2, DirId{2049, 133})},  // the last length held narrow
+    {"4g", rec(K::file, 1, 4294967296, 0, 3, DirId{2049, 134})},  // the first held wide
+    {"odd", rec(K::file, 1, 1000, 1000, 4, DirId{2049, 135})},  // not whole blocks
+    {"2t-512", rec(K::file, 1, 0, 2199023255040, 5, DirId{2049, 136})},  // 2^32-1 blocks
+    {"2t", rec(K::file, 1, 0, 2199023255552, 6, DirId{2049, 137})},  // 2^32 blocks
     {"negative", rec(K::file, 1, -1, -512, 7, DirId{2049, 138})},
-    {"old", rec(K::file, 1, 10, 512, -86400, DirId{2049, 139})},                         // a day before 1970
-    {"2106", rec(K::file, 1, 10, 512, 4294967295, DirId{2049, 140})},                    // the last second held narrow
-    {"future", rec(K::file, 1, 10, 512, 5000000000, DirId{2049, 141})},                  // in 2128
-    {"linked", rec(K::file, 4095, 7, 4096, 8, DirId{2049, 142})},                        // the most links held narrow
+    {"old", rec(K::file, 1, 10, 512, -86400, DirId{2049, 139})},  // a day before 1970
+    {"2106", rec(K::file, 1, 10, 512, 4294967295, DirId{2049, 140})},  // the last second held narrow
+    {"future", rec(K::file, 1, 10, 512, 5000000000, DirId{2049, 141})},  // in 2128
+    {"linked", rec(K::file, 4095, 7, 4096, 8, DirId{2049, 142})},  // the most links held narrow
     {"more-linked", rec(K::file, 4096, 7, 4096, 9, DirId{2049, 143})},
     {"most-linked", rec(K::file, 4294967295u, 7, 4096, 10, DirId{2049, 144})},
-    {"high-inode", rec(K::file, 1, 1, 512, 11, DirId{2049, 4294967297})},                // past 32 bits
+    {"high-inode", rec(K::file, 1, 1, 512, 11, DirId{2049, 4294967297})},  // past 32 bits
     {"top-inode", rec(K::file, 1, 1, 512, 12, DirId{2049, 18446744073709551615u})},
     {"inode-0", rec(K::file, 1, 1, 512, 13, DirId{2049, 0})},
-    {"mount", rec(K::dir, 3, 4096, 4096, 14, DirId{2050, 2})},                            // another device
+    {"mount", rec(K::dir, 3, 4096, 4096, 14, DirId{2050, 2})},  // another device
     {"dev-0", rec(K::file, 1, 1, 512, 15, DirId{0, 9})},
     {"via", rec(K::other, 1, 0, 0, 16, DirId{2049, 145}, true, true)},
     {"otherfs", rec(K::excluded_otherfs, 1, 0, 0, 0, DirId{0, 0})},
-    {"", rec(K::file, 2, 0, 0, 0, DirId{2049, 146}, false, true)},                          // an empty name ends where it begins
+    {"", rec(K::file, 2, 0, 0, 0, DirId{2049, 146}, false, true)},  // an empty name ends where it begins
     {"last \xe2\x82\xac name", rec(K::dir, 2, 40, 4096, 17, kHere, true)},
 };
 
