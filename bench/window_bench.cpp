@@ -401,8 +401,11 @@ long ncdu_browsing_peak_kb(const std::string& tree) {
     // Until the browse screen shows, or ncdu has gone (its status then holds no VmHWM).
     while (pid > 0 && seconds_since(t0) < 600 && peak_kb_of(pid) >= 0) {
         const std::string screen = output_of(tm + "capture-pane -p -t 0");
-        if (screen.find("Total disk usage:") != std::string::npos ||
-            screen.find("No items to display.") != std::string::npos) {
+        // An empty directory's screen has no total; the scan's box stands over that same line.
+        const bool browsing = screen.find("Total disk usage:") != std::string::npos ||
+                              (screen.find("No items to display.") != std::string::npos &&
+                               screen.find("Scanning...") == std::string::npos);
+        if (browsing) {
             kb = peak_kb_of(pid);
             break;
         }
