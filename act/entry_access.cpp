@@ -1,11 +1,5 @@
 #include "act/entry_access.h"
 
-#include <algorithm>
-
-std::string kept_entry_name(const DirRecords& r, const EntryRecord& e) {
-    return std::string(r.names, e.name_at, e.name_len);
-}
-
 DirId kept_entry_id(const EntryRecord& e) { return e.id; }
 
 bool kept_entry_is_dir(const EntryRecord& e) { return e.kind == EntryKind::dir; }
@@ -18,21 +12,29 @@ bool kept_entry_may_be_shared(const EntryRecord& e) { return e.nlink > 1 || e.vi
 
 namespace {
 
-bool named(const DirRecords& r, const EntryRecord& e, const std::string& name) {
-    return e.name_len == name.size() && r.names.compare(e.name_at, e.name_len, name) == 0;
+// Where name sits in r's list; r.entries.size() when it is not there.
+size_t index_named(const DirRecords& r, const std::string& name) {
+    size_t k = 0;
+    while (k < r.entries.size() && r.entries.name(k) != name) ++k;
+    return k;
 }
 
 }  // namespace
 
-const EntryRecord* kept_entry_named(const DirRecords& r, const std::string& name) {
-    for (const EntryRecord& e : r.entries)
-        if (named(r, e, name)) return &e;
-    return nullptr;
+std::optional<EntryRecord> kept_entry_named(const DirRecords& r, const std::string& name) {
+    const size_t k = index_named(r, name);
+    if (k == r.entries.size()) return std::nullopt;
+    return r.entries[k];
 }
 
 bool drop_kept_entry(DirRecords& r, const std::string& name) {
-    auto it = std::find_if(r.entries.begin(), r.entries.end(), [&](const EntryRecord& e) { return named(r, e, name); });
-    if (it == r.entries.end()) return false;
-    r.entries.erase(it);  // its name's bytes stay behind in names, unread
+    const size_t gone = index_named(r, name);
+    if (gone == r.entries.size()) return false;
+    // The list packs each name against its neighbours, so the rest is laid
+    // down again without it, in the room it needs.
+    EntryList rest;
+    for (size_t k = 0; k < r.entries.size(); ++k)
+        if (k != gone) rest.add(r.entries[k], r.entries.name(k));
+    r.entries = rest.exact();
     return true;
 }

@@ -60,8 +60,8 @@ bool removal_counts_local(const ScanTree& t, bool disk_usage) {
         if (n.met) return false;
     for (const auto& r : t.records) {
         if (disk_usage && (!r.second.shared.empty() || !r.second.singles.empty())) return false;
-        for (const EntryRecord& e : r.second.entries)
-            if (kept_entry_via_link(e) || (disk_usage && kept_entry_is_file(e) && kept_entry_may_be_shared(e))) return false;
+        for (size_t k = 0; k < r.second.entries.size(); ++k)
+            if (const EntryRecord e = r.second.entries[k]; kept_entry_via_link(e) || (disk_usage && kept_entry_is_file(e) && kept_entry_may_be_shared(e))) return false;
     }
     return true;
 }

@@ -2,12 +2,15 @@
 # The terminal browser against ncdu 1.18, both driven in tmux at 80x24 and
 # warm, side by side in one run, on the bench tree:
 #   - start to the first screen of entries, hoardix --tui / ncdu (goal: at most 0.25);
-#   - the peak resident size of each while browsing it (goal: at most half);
+#   - the peak resident size of each while browsing the memory tree after
+#     its own scan, both keeping every entry (goal: tui/ncdu at most 0.5);
 # then tui_bench's keys in a directory of 100,000 entries (goal: each under 16 ms).
 # Each time ratio is the median over RUNS pairs, the two programs alternating.
 #   bench/tui_vs_ncdu.sh [RUNS]
 # Environment: BENCH_TREE (default build/bench-tree; made when missing),
-# WIDE_TREE (default build/bench-wide, 100,000 files in one directory; made when missing).
+# WIDE_TREE (default build/bench-wide, 100,000 files in one directory; made when missing),
+# MEMORY_TREE (default build/bench-tree-big, the 4,000,000-file tree, when it
+# is there; the bench tree otherwise).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
@@ -46,19 +49,21 @@ for _ in $(seq "$runs"); do
 done | sort -n | awk '{r[NR]=$0} END {split(r[int((NR+1)/2)], m, " ");
   printf "start to the first screen of entries, hoardix --tui / ncdu (median of %d pairs): %s (%s ms / %s ms)\n", NR, m[1], m[2], m[3]}'
 
-# Peak RSS: each browses the tree's first screen, then quits.
+# Peak RSS: each browses the memory tree's first screen, its VmHWM read
+# then, and quits.
+memory_tree=${MEMORY_TREE:-$top/build/bench-tree-big}
+[ -d "$memory_tree" ] || memory_tree=$tree
 peak() {  # KB; $1 what the first screen shows
-  local shows=$1 out
+  local shows=$1 pid kb
   shift
-  out=$(mktemp)
-  tm respawn-pane -k -t 0 "/usr/bin/time -f %M -o $out $*"
-  until tm capture-pane -p -t 0 | grep -q -- "$shows"; do :; done
+  tm respawn-pane -k -t 0 "exec $*"
+  pid=$(tm display -p -t 0 '#{pane_pid}')
+  until tm capture-pane -p -t 0 | grep -q -- "$shows"; do sleep 0.05; done
+  kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
   tm send-keys -t 0 q
-  until [ -s "$out" ]; do sleep 0.05; done
-  tail -n 1 "$out"
-  rm -f "$out"
+  echo "$kb"
 }
-h=$(peak "entries, by size" "$build/hoardix" --tui "$tree"); n=$(peak "Total disk usage:" ncdu "$tree")
-awk -v h="$h" -v n="$n" 'BEGIN {printf "peak RSS browsing: hoardix --tui %d KB, ncdu %d KB (%.2fx)\n", h, n, h / n}'
+h=$(peak "entries, by size" "$build/hoardix" --tui "$memory_tree"); n=$(peak "Total disk usage:" ncdu "$memory_tree")
+awk -v h="$h" -v n="$n" -v t="$memory_tree" 'BEGIN {printf "peak RSS browsing %s: hoardix --tui %d KB, ncdu %d KB; tui/ncdu: %.3f (goal: at most 0.5)\n", t, h, n, h / n}'
 
 "$build/bench/tui_bench" "$wide"

@@ -15,13 +15,15 @@
 //   - in a directory of 100,000 files: its listing opened (built and sorted),
 //     a sort change, Page_Down and End, a sort shown before and a new one,
 //     each with the redraw, against one 60 Hz frame (goal: below it);
-//   - the window's peak RSS after scanning the bench tree with its files
-//     kept, against ncdu's (-0 -o /dev/null) after its own scan (goal: at
-//     most half).
-//   window_bench [RUNS [--navigation|--listing]]   (the last figures, or the listing's and memory's, alone)
+//   - the window's peak RSS after scanning the memory tree with its files
+//     kept and showing its listing, against ncdu's browsing the same tree
+//     after its own scan, which keeps every entry (goal: at most half).
+//   window_bench [RUNS [--navigation|--listing|--memory]]
+//   (the last figures, the listing's and memory's, or memory's alone)
 // Environment: BENCH_TREE (default build/bench-tree, made when missing);
-// NAV_TREE, the tree to navigate (default build/bench-tree-big when it is
-// there, the bench tree otherwise).
+// NAV_TREE, the tree to navigate, and MEMORY_TREE, the tree the memory
+// figures scan (both by default build/bench-tree-big when it is there, the
+// bench tree otherwise).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -336,42 +338,111 @@ void listing_figures(int runs, int devnull, int saved) {
     std::fflush(stdout);
 }
 
-// In a child of its own: the window opened, the tree scanned from it, the peak RSS in KB.
+// In a child of its own: the window opened, the tree scanned from it and
+// its listing shown, the peak RSS in KB (-1 when not measured).
 long window_peak_kb(const char* self, const std::string& tree) {
+    char out[] = "/tmp/hoardix-window-rss-XXXXXX";
+    int fd = mkstemp(out);
+    if (fd < 0) return -1;
+    close(fd);
     pid_t pid = fork();
     if (pid == 0) {
-        execl(self, self, "1", "--rss-of", tree.c_str(), static_cast<char*>(nullptr));
+        execl(self, self, "1", "--rss-of", tree.c_str(), out, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    struct rusage ru;
-    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return ru.ru_maxrss;
+    long kb = -1;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        if (FILE* f = std::fopen(out, "r")) {
+            if (std::fscanf(f, "%ld", &kb) != 1) kb = -1;
+            std::fclose(f);
+        }
+    unlink(out);
+    return kb;
 }
 
-long ncdu_peak_kb(const std::string& tree) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execlp("ncdu", "ncdu", "-0", "-o", "/dev/null", tree.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// VmHWM of a process, in KB: its own peak, whatever its children take.
+long peak_kb_of(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string output_of(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
     }
-    int status = 0;
-    struct rusage ru;
-    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return ru.ru_maxrss;
+    return out;
 }
 
-void memory_figures(const char* self, const std::string& tree) {
-    const long w = window_peak_kb(self, tree), n = ncdu_peak_kb(tree);
+// ncdu browsing the tree after its own scan, which keeps every entry, in a
+// private tmux at 80x24: its peak RSS in KB once its browse screen shows.
+long ncdu_browsing_peak_kb(const std::string& tree) {
+    char sock[] = "/tmp/hoardix-bench-ncdu-XXXXXX";
+    int fd = mkstemp(sock);
+    if (fd < 0) return -1;
+    close(fd);
+    unlink(sock);
+    const std::string tm = "tmux -u -S " + shell_quoted(sock) + " ";
+    const std::string ncdu = "exec ncdu " + shell_quoted(tree);
+    if (std::system((tm + "-f /dev/null new-session -d -x 80 -y 24 " + shell_quoted(ncdu)).c_str()) != 0) return -1;
+    const pid_t pid = static_cast<pid_t>(std::atol(output_of(tm + "display -p -t 0 '#{pane_pid}'").c_str()));
+    long kb = -1;
+    const Clock::time_point t0 = Clock::now();
+    // Until the browse screen shows, or ncdu has gone (its status then holds no VmHWM).
+    while (pid > 0 && seconds_since(t0) < 600 && peak_kb_of(pid) >= 0) {
+        const std::string screen = output_of(tm + "capture-pane -p -t 0");
+        // An empty directory's screen has no total; the scan's box stands over that same line.
+        const bool browsing = screen.find("Total disk usage:") != std::string::npos ||
+                              (screen.find("No items to display.") != std::string::npos &&
+                               screen.find("Scanning...") == std::string::npos);
+        if (browsing) {
+            kb = peak_kb_of(pid);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::system((tm + "kill-server 2>/dev/null").c_str());
+    unlink(sock);
+    return kb;
+}
+
+// The tree the memory figures use: MEMORY_TREE, else the 4,000,000-file
+// tree when it was made, else the bench tree.
+std::string memory_tree(const std::string& fallback) {
+    if (const char* env = std::getenv("MEMORY_TREE")) return env;
+    return navigation_tree(fallback);
+}
+
+void memory_figures(const char* self, const std::string& fallback) {
+    const std::string tree = memory_tree(fallback);
+    struct stat st;
+    if (stat(tree.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::printf("peak RSS: not measured (%s is no directory)\n", tree.c_str());
+        return;
+    }
+    const long w = window_peak_kb(self, tree), n = ncdu_browsing_peak_kb(tree);
     if (w < 0 || n < 0) {
         std::printf("peak RSS: not measured (window %ld KB, ncdu %ld KB)\n", w, n);
         return;
     }
-    std::printf("peak RSS after the bench tree's scan, files kept: window %ld KB / ncdu -o %ld KB: %.3f (goal: at most 0.5)\n",
-                w, n, static_cast<double>(w) / static_cast<double>(n));
+    std::printf("peak RSS on %s, files kept: window %ld KB / ncdu browsing %ld KB: %.3f (goal: at most 0.5)\n",
+                tree.c_str(), w, n, static_cast<double>(w) / static_cast<double>(n));
 }
 
 int main(int argc, char** argv) {
@@ -379,7 +450,8 @@ int main(int argc, char** argv) {
     if (runs <= 0) runs = 7;
     const bool navigation_only = argc > 2 && std::string(argv[2]) == "--navigation";
     const bool listing_only = argc > 2 && std::string(argv[2]) == "--listing";
-    const bool rss_child = argc > 3 && std::string(argv[2]) == "--rss-of";
+    const bool memory_only = argc > 2 && std::string(argv[2]) == "--memory";
+    const bool rss_child = argc > 4 && std::string(argv[2]) == "--rss-of";
     std::string tree = bench_tree(argv[0]);
     if (tree.empty()) return 1;
     XvfbServer server;
@@ -397,13 +469,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (rss_child) {  // the child memory_figures measures: the window and one scan, nothing else
+    if (rss_child) {  // the child memory_figures measures: the window, one scan and its listing, nothing else
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         if (!open_window_here()) return 1;
         g_dir_entry->set_text(argv[3]);
         run_gui_action(gui_session());
         print_echo(gui_session());
+        toggle_listing(gui_session());
+        draw_all();
+        XSync(g_display, False);
+        FILE* out = std::fopen(argv[4], "w");
+        if (!out || std::fprintf(out, "%ld\n", peak_kb_of(getpid())) < 0 || std::fclose(out) != 0) return 1;
+        XCloseDisplay(obs);
+        xvfb_stop(server);
+        return 0;
+    }
+    if (memory_only) {
+        memory_figures(argv[0], tree);
         XCloseDisplay(obs);
         xvfb_stop(server);
         return 0;

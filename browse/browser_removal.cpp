@@ -82,7 +82,8 @@ RemovalPlan Browser::plan_removal(RemovalAction action) const {
     for (size_t i : chosen) {
         const ListEntry& e = l.entries[i];
         std::string why = not_removable(e);
-        const EntryRecord* r = kept == t.records.end() ? nullptr : kept_entry_named(kept->second, e.name);
+        const std::optional<EntryRecord> r =
+            kept == t.records.end() ? std::nullopt : kept_entry_named(kept->second, e.name);
         if (why.empty() && !r) why = e.name + ": not kept by the scan, not removed";
         if (why.empty() && !kept_entry_is_dir(*r) && !kept_entry_is_file(*r))
             why = e.name + ": neither a file nor a directory the scan counted, not removed";

@@ -40,8 +40,11 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
     std::unordered_set<DirId, DirIdHash> linked, met;
     if (disk_usage)
         each_directory(t, node, [&](uint32_t, const DirRecords& r) {
-            for (const EntryRecord& e : r.entries)
-                if (e.kind == EntryKind::file && e.via_link) linked.insert(e.id);
+            for (size_t k = 0; k < r.entries.size(); ++k) {
+                if (r.entries.kind(k) != EntryKind::file) continue;
+                const EntryRecord e = r.entries[k];
+                if (e.via_link) linked.insert(e.id);
+            }
         });
     // The candidates, pruned now and then to those as large as the n-th
     // largest so far (its equals stay: their paths decide among them).
@@ -58,8 +61,9 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
     };
     auto take = [&](uint32_t d, const DirRecords& r, bool links) {
         for (size_t k = 0; k < r.entries.size(); ++k) {
-            const EntryRecord& e = r.entries[k];
-            if (e.kind != EntryKind::file || (disk_usage && shared(e) != links)) continue;
+            if (r.entries.kind(k) != EntryKind::file) continue;
+            const EntryRecord e = r.entries[k];
+            if (disk_usage && shared(e) != links) continue;
             if (disk_usage && (links || linked.count(e.id)) && !met.insert(e.id).second) continue;
             const int64_t bytes = disk_usage ? e.dsize : e.asize;
             if (bytes < floor) continue;
@@ -73,10 +77,9 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
     });
     auto path_of = [&](const Candidate& c) {
         const DirRecords& r = t.records.find(t.nodes[c.dir].id)->second;
-        const EntryRecord& e = r.entries[c.entry];
         std::string p = scan_tree_path(t, c.dir, node, path);
         p += '/';
-        p.append(r.names, e.name_at, e.name_len);
+        p.append(r.entries.name(c.entry));
         return p;
     };
     // Only the sizes decide until the last size taken: the paths are made

@@ -1,6 +1,7 @@
 #include "browse/listing.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "scan/text_format.h"
 
@@ -34,9 +35,9 @@ ListEntry dir_entry(const ScanTree& t, uint32_t c, const std::vector<bool>& belo
     return l;
 }
 
-ListEntry other_entry(const DirRecords& r, const EntryRecord& e, bool disk_usage) {
+ListEntry other_entry(std::string_view name, const EntryRecord& e, bool disk_usage) {
     ListEntry l;
-    l.name.assign(r.names, e.name_at, e.name_len);
+    l.name.assign(name);
     l.mtime = e.mtime;
     switch (e.kind) {
         case EntryKind::file:
@@ -96,11 +97,12 @@ Listing list_directory(const ScanTree& t, uint32_t node, const std::string& path
     out.entries.reserve(r->entries.size());
     // The directories among the entries are the node's children, in the same order.
     uint32_t next = n.first_child;
-    for (const EntryRecord& e : r->entries) {
+    for (size_t k = 0; k < r->entries.size(); ++k) {
+        const EntryRecord e = r->entries[k];
         if (e.kind == EntryKind::dir && next < n.first_child + n.nchildren)
             out.entries.push_back(dir_entry(t, next++, below, &e));
         else if (e.kind != EntryKind::dir)
-            out.entries.push_back(other_entry(*r, e, disk_usage));
+            out.entries.push_back(other_entry(r->entries.name(k), e, disk_usage));
     }
     return out;
 }

@@ -11,7 +11,6 @@
 namespace {
 
 void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e) {
-    DirRecords& r = out.rec;
     EntryRecord rec;
     if (e) {
         rec.via_link = e->via_link;
@@ -23,10 +22,7 @@ void note(DirListing& out, const char* name, EntryKind kind, const EntryStat* e)
         rec.id = e->id;
     }
     rec.kind = kind;
-    rec.name_at = static_cast<uint32_t>(r.names.size());
-    r.names += name;
-    rec.name_len = static_cast<uint32_t>(r.names.size() - rec.name_at);
-    r.entries.push_back(rec);
+    out.rec.entries.add(rec, name);
 }
 
 // Whether a file may be among the keep_largest largest: the others are not kept.
@@ -61,8 +57,8 @@ void listing_reset(DirListing& out) {
     // Cleared, not replaced: what was not handed on keeps its room for the next directory.
     DirRecords& r = out.rec;
     r.shared.clear();
+    r.link_targets.clear();
     r.entries.clear();
-    r.names.clear();
     r.own_asize = r.own_dsize = r.own_mtime = 0;
 }
 

@@ -9,20 +9,7 @@
 #include <vector>
 
 #include "scan/dir_id.h"
-
-enum class EntryKind : uint8_t { file, dir, other, excluded_pattern, excluded_otherfs };
-
-struct EntryRecord {
-    uint32_t name_at = 0, name_len = 0;  // in DirRecords::names
-    EntryKind kind = EntryKind::file;
-    bool via_link = false;  // reached through a symbolic link that was followed
-    bool may_repeat = false;  // the platform cannot tell a link to it from the file itself
-    uint32_t nlink = 1;
-    int64_t asize = 0;  // the length
-    int64_t dsize = 0;  // the space it takes on disk
-    int64_t mtime = 0;  // last modified, in seconds since 1970 (0: not known)
-    DirId id;           // device and inode (volume and file index on Windows)
-};
+#include "scan/entry_list.h"
 
 // A regular file whose identity the disk-usage count needs.
 struct FileMeeting {
@@ -46,8 +33,7 @@ struct DirRecords {
     // Files of one link counted here that a link leads to as well (filled
     // from the link targets after the scan).
     std::vector<FileMeeting> singles;
-    std::vector<EntryRecord> entries;  // an export's: every entry, in reading order
-    std::string names;
+    EntryList entries;  // an export's or a listing's: every entry, in reading order
     int64_t own_asize = 0, own_dsize = 0, own_mtime = 0;  // the directory itself, for the export's root
 };
 

@@ -1,6 +1,7 @@
 #include "scan/json_export.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -95,8 +96,9 @@ std::unordered_set<DirId, DirIdHash> linked_files(const ScanTree& t) {
     std::unordered_set<DirId, DirIdHash> ids;
     std::unordered_map<DirId, int, DirIdHash> named;
     for (const auto& r : t.records)
-        for (const EntryRecord& e : r.second.entries) {
-            if (e.kind != EntryKind::file) continue;
+        for (size_t k = 0; k < r.second.entries.size(); ++k) {
+            if (r.second.entries.kind(k) != EntryKind::file) continue;
+            const EntryRecord e = r.second.entries[k];
             if (e.via_link) ids.insert(e.id);
             if (e.may_repeat && ++named[e.id] == 2) ids.insert(e.id);
         }
@@ -110,9 +112,9 @@ void sizes(Writer& w, const EntryRecord& e, uint64_t parent_dev) {
     if (e.id.dev != parent_dev) w.unum("dev", e.id.dev);
 }
 
-void file(Writer& w, const DirRecords& r, const EntryRecord& e, uint64_t dev,
+void file(Writer& w, std::string_view name, const EntryRecord& e, uint64_t dev,
           const std::unordered_set<DirId, DirIdHash>& linked) {
-    w.name(r.names.data() + e.name_at, e.name_len);
+    w.name(name.data(), name.size());
     switch (e.kind) {
         case EntryKind::excluded_pattern:
             w.raw(",\"excluded\":\"pattern\"}");
@@ -190,11 +192,12 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
             w.flush_if_full();
             continue;
         }
-        const DirRecords& r = *f.rec;
-        const EntryRecord& e = r.entries[f.next_entry++];
+        const size_t k = f.next_entry++;
+        const EntryRecord e = f.rec->entries[k];
+        const std::string_view name = f.rec->entries.name(k);
         w.raw(",\n");
         if (e.kind != EntryKind::dir) {
-            file(w, r, e, f.dev, linked);
+            file(w, name, e, f.dev, linked);
             w.flush_if_full();
             continue;
         }
@@ -202,7 +205,7 @@ bool export_scan(const ScanTree& t, const ExportMeta& meta, FILE* out) {
         const ScanNode& child = t.nodes[c];
         uint64_t dev = f.dev;
         w.raw("[");
-        w.name(r.names.data() + e.name_at, e.name_len);
+        w.name(name.data(), name.size());
         sizes(w, e, dev);
         // Listed but not searched counts as not read, as ncdu marks it; a
         // directory met again elsewhere was read, whatever this node says.

@@ -394,7 +394,6 @@ private:
     // The entry in its directory's records, for a listing of the import.
     void note(uint32_t dir, const Info& i, uint64_t dev, bool is_dir) {
         if (!keep_entries_) return;
-        DirRecords& r = dirs_[dir].rec;
         EntryRecord e;
         e.kind = i.excluded ? (i.otherfs ? EntryKind::excluded_otherfs : EntryKind::excluded_pattern)
                  : is_dir   ? EntryKind::dir  // a node, whatever else it says
@@ -405,10 +404,7 @@ private:
         e.dsize = static_cast<int64_t>(i.dsize);
         e.mtime = i.mtime;
         e.id = DirId{i.has_dev ? i.dev : dev, i.ino};
-        e.name_at = static_cast<uint32_t>(r.names.size());
-        r.names += i.name;
-        e.name_len = static_cast<uint32_t>(i.name.size());
-        r.entries.push_back(e);
+        dirs_[dir].rec.entries.add(e, i.name);
     }
 
     bool add_file(uint32_t dir, const Info& i, uint64_t at, uint64_t dev) {
@@ -480,6 +476,9 @@ private:
                 Open& o = stack.back();
                 // Only a directory that was not read here and lists nothing is unopened.
                 if (o.dir != UINT32_MAX && o.any) dirs_[o.dir].opened = true;
+                // Its list grew entry by entry: kept in the room it needs, the
+                // whole import takes about half.
+                if (o.dir != UINT32_MAX && keep_entries_) dirs_[o.dir].rec.entries = dirs_[o.dir].rec.entries.exact();
                 stack.pop_back();
                 continue;
             }
@@ -582,9 +581,7 @@ private:
             n.bytes = d.bytes;
             if (!d.shared.empty()) t.records[n.id].shared = std::move(d.shared);
             if (keep_entries_) {
-                DirRecords& r = t.records[n.id];
-                r.entries = std::move(d.rec.entries);
-                r.names = std::move(d.rec.names);
+                t.records[n.id].entries = std::move(d.rec.entries);
             }
             uint32_t first = static_cast<uint32_t>(t.nodes.size());
             n.first_child = first;

@@ -26,8 +26,6 @@ bool keep_root_entries(ScanTree& t, const ScanSwitches& switches) {
     if (l.subdirs.size() != root.nchildren) return false;
     for (uint32_t k = 0; k < root.nchildren; ++k)
         if (l.subdirs[k] != t.nodes[root.first_child + k].name) return false;
-    DirRecords& r = t.records[id];
-    r.entries = std::move(l.rec.entries);
-    r.names = std::move(l.rec.names);
+    t.records[id].entries = l.rec.entries.exact();
     return true;
 }

@@ -38,11 +38,9 @@ RootSizes root_sizes(const ReadMode* mode, const DirHandle& root) {
     return s;
 }
 
-void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, const ReadMode* mode,
+void collect_records(ScanTree& t, RecordTable& kept, const ReadMode* mode,
                      const RootSizes& root) {
-    t.records.reserve(kept.size());
-    for (auto& k : kept) t.records.emplace(k.first, std::move(k.second));
-    kept.clear();
+    t.records = std::move(kept);
     if (!mode || !mode->keep_entries) return;
     DirRecords& r = t.records[t.nodes[0].id];
     r.own_asize = root.asize;

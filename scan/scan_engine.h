@@ -76,7 +76,7 @@ struct RootSizes {
 // The root directory's own sizes, when an export needs them (read before the walk closes it).
 RootSizes root_sizes(const ReadMode* mode, const DirHandle& root);
 // Gathers what the readers kept into t, with the root's own sizes for an export.
-void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, const ReadMode* mode,
+void collect_records(ScanTree& t, RecordTable& kept, const ReadMode* mode,
                      const RootSizes& root);
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,

@@ -12,6 +12,7 @@ namespace {
 // to give some back, in steps, before the scan is given up.
 const int kHandleWaits = 2000;
 const std::chrono::microseconds kHandleWait(500);
+const size_t kRecordsHandedInAtOnce = 64;
 
 }  // namespace
 
@@ -130,17 +131,30 @@ void SubtreeReader::leave() {
     }
     path_.pop_back();
     if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
-    if (path_.empty() && !records_.empty()) {
-        std::lock_guard<std::mutex> lk(shared_.records_mu);
-        for (auto& r : records_) shared_.records.push_back(std::move(r));
-        records_.clear();
-    }
+    if (path_.empty()) hand_in_records();
+}
+
+// A few dozen directories at a time: the lock is taken seldom, and what
+// waits here stays small.
+void SubtreeReader::hand_in_records() {
+    if (records_.empty()) return;
+    std::lock_guard<std::mutex> lk(shared_.records_mu);
+    for (auto& r : records_) shared_.records.emplace(r.first, std::move(r.second));
+    records_.clear();
 }
 
 void SubtreeReader::keep_records(const DirId& id) {
     DirRecords& r = listing_.rec;
     if (r.shared.empty() && !shared_.mode->keep_entries) return;
-    records_.emplace_back(id, std::move(r));
+    // Copies in the room each part needs, where the listing's, grown entry by
+    // entry, hold up to twice that; the listing keeps its own for the next
+    // directory.
+    DirRecords kept;
+    kept.shared.assign(r.shared.begin(), r.shared.end());
+    kept.link_targets = std::move(r.link_targets);
+    kept.entries = r.entries.exact();
+    records_.emplace_back(id, std::move(kept));
+    if (records_.size() == kRecordsHandedInAtOnce) hand_in_records();
 }
 
 // Makes sure level k is open, reopening it by name from its nearest open ancestor.

@@ -33,9 +33,11 @@ struct ScanShared {
     ScanCounters counters;
     uint64_t root_dev = 0;
     const ReadMode* mode = nullptr;  // null: the plain count
-    // What the readers kept about the directories they read, under the switches.
+    // What the readers kept about the directories they read, under the
+    // switches: put straight into the tree's table, which no copy of its own
+    // then doubles at the peak.
     std::mutex records_mu;
-    std::vector<std::pair<DirId, DirRecords>> records;
+    RecordTable records;
     int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
     // Set once by the first reader that could not get a descriptor at all;
     // every reader then stops.
@@ -106,4 +108,5 @@ private:
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
     bool needs_paths() const { return shared_.mode && shared_.mode->needs_paths(); }
     void keep_records(const DirId& id);
+    void hand_in_records();
 };
