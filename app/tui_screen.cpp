@@ -234,8 +234,10 @@ std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanPr
     human(p.bytes, size);
     std::vector<ScreenRow> body;
     if (height > 2) body.push_back(line(std::string(), look, CellStyle::text, width));
-    ScreenRow progress = cells(fmt("scanning: %ld dirs, %s so far in ", p.dirs, size), look);
-    append(progress, keep_end(cells(display_name(path), look),
+    ScreenRow progress = cells(fmt("scanning: %ld dirs, %s so far, reading ", p.dirs, size), look);
+    // The directory being read keeps its end, the part that changes as the scan goes.
+    const std::string& reading = p.reading.empty() ? path : p.reading;
+    append(progress, keep_end(cells(display_name(reading), look),
                               static_cast<size_t>(std::max(0, width - static_cast<int>(width_of(progress))))));
     fit(progress, static_cast<size_t>(std::max(width, 0)), CellStyle::text);
     body.push_back(progress);

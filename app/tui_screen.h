@@ -43,7 +43,7 @@ size_t tui_list_rows(int height);
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height);
 
-// While a scan runs: how far it has got under path.
+// While a scan runs: how far it has got under path, and the directory it reads.
 std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanProgress& p, const TuiLook& look,
                                            int width, int height);
 

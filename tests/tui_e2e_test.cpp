@@ -365,14 +365,45 @@ TEST_F(Tui, TheSameListingAsList) {
     }
 }
 
-TEST_F(Tui, ScanProgressAndQStopsTheScan) {
+// The progress names the directory being read, not only the root: with two
+// readers, the root's subdirectories are read by the one they were handed to.
+// Every line seen while it scans names a directory of the tree by its path.
+TEST_F(Tui, ScanProgressNamesTheDirectoryBeingRead) {
+    auto p = start(root_, 80, 24, "HOARDIX_TEST_DIR_DELAY_MS=300 HOARDIX_THREADS=2");
+    // The line keeps the path's end, after "...".
+    const std::vector<std::string> dirs = {"/R", "/R/docs", "/R/docs/old", "/R/media", "/R/empty"};
+    const auto names_dir = [&](const std::string& row) {
+        for (const std::string& d : dirs)
+            if (row.size() >= d.size() && row.compare(row.size() - d.size(), d.size(), d) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> seen, last;
+    bool below_root = false;
+    const bool listed = p->wait_for(
+        [&](const std::vector<std::string>& s) {
+            const auto t = trimmed(s);
+            if (t.size() > 2 && t[2].rfind("scanning: ", 0) == 0) {
+                if (seen.empty() || seen.back() != t[2]) seen.push_back(t[2]);
+                below_root = below_root || (names_dir(t[2]) && t[2].compare(t[2].size() - 2, 2, "/R") != 0);
+            }
+            return t.size() > 1 && t[1] == "      SIZE               SHARE    FILES   NAME";
+        },
+        &last);
+    ASSERT_TRUE(listed) << joined(last);
+    EXPECT_TRUE(below_root) << joined(seen);
+    for (const std::string& row : seen) {
+        EXPECT_NE(row.find(" dirs, "), std::string::npos) << row;
+        EXPECT_NE(row.find(" so far, reading ..."), std::string::npos) << row;
+        EXPECT_TRUE(names_dir(row)) << row;
+    }
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
+TEST_F(Tui, QWhileScanningStopsTheScanAndEnds) {
     auto p = start(root_, 80, 24, "HOARDIX_TEST_DIR_DELAY_MS=300 HOARDIX_THREADS=1");
     row_is(*p, 23, "q or Escape stops the scan");
-    p->wait_for([&](const std::vector<std::string>& s) {
-        return s.size() > 2 && s[2].rfind("scanning: ", 0) == 0 && s[2].find(" dirs, ") != std::string::npos &&
-               s[2].find(" so far in " + root_) != std::string::npos;
-    });
-    EXPECT_EQ(p->screen()[2].rfind("scanning: ", 0), 0u) << joined(p->screen());
+    ASSERT_TRUE(p->wait_for([](const std::vector<std::string>& s) { return s.size() > 2 && s[2].rfind("scanning: ", 0) == 0; }));
     p->keys({"q"});
     expect_restored(*p, "0");
 }
