@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/tui_rows.h"
 #include "app/tui_screen.h"
 #include "browse/browser.h"
 #include "scan/scan_switches.h"
@@ -26,7 +28,8 @@ TuiAction tui_action(const TuiKey& k);
 
 class TuiSession {
 public:
-    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported);
+    // min_size: entries smaller than it are not rows (--min-size).
+    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size = 0);
 
     // Acts on the key with rows entries in view; false when it ends the program.
     bool key(const TuiKey& k, size_t rows);
@@ -34,10 +37,13 @@ public:
     void resized(size_t rows);
 
     const BrowseView& view() const { return browser_.view(); }
+    const TuiRows& rows() const { return rows_; }
     const ScanSwitches& switches() const { return switches_; }
     // What the bottom line says instead of the totals: a message, a question, the name being typed.
     const std::string& bottom() const { return bottom_; }
     bool help() const { return mode_ == Mode::help; }
+    // The screen as it stands, width x height.
+    std::vector<ScreenRow> screen(int width, int height) const;
     TuiLook look;
 
 private:
@@ -47,10 +53,14 @@ private:
     // Shows what the browser said when an operation left the directory as it was.
     void after(const BrowseView& before, size_t rows);
     void find_key(const TuiKey& k, size_t rows);
+    // The selection on a row shown and among the rows in view.
+    void settle(size_t rows);
+    void switch_sizes(size_t rows);
 
     Browser& browser_;
     ScanSwitches switches_;
     bool imported_;
+    TuiRows rows_;
     Mode mode_ = Mode::browse;
     std::string prefix_, bottom_;
 };

@@ -101,15 +101,12 @@ int end_by_signal() {
 }
 
 int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported) {
-    TuiSession session(browser, opts.run.switches, imported);
+    // -n does not apply: a browser shows every entry, the rest a scroll away.
+    TuiSession session(browser, opts.run.switches, imported, opts.run.min_size);
     session.look.utf8 = term.look().utf8;
     session.resized(tui_list_rows(term.height()));
     for (;;) {
-        if (session.help())
-            term.draw(tui_help_screen(session.look, term.width(), term.height()));
-        else
-            term.draw(tui_screen(session.view(), session.switches(), session.look, session.bottom(), term.width(),
-                                 term.height()));
+        term.draw(session.screen(term.width(), term.height()));
         TuiKey k;
         // A stop signal or a hang-up cuts the wait short; the timeout is only a safety net.
         while (!term.key(k, 500))

@@ -167,13 +167,18 @@ std::string sort_text(SortOrder s) {
     return std::string();
 }
 
-std::string switches_text(const ScanSwitches& s) {
+std::string switches_text(const ScanSwitches& s, int64_t min_size) {
     std::string out;
     auto add = [&](const std::string& w) { out += (out.empty() ? "" : ", ") + w; };
     if (s.disk_usage) add("disk usage");
     if (s.no_follow) add("no-follow");
     if (s.one_file_system) add("-x");
     if (!s.excludes.empty()) add(fmt("%zu excluded", s.excludes.size()));
+    if (min_size > 0) {
+        char size[32];
+        human(min_size, size);
+        add(fmt("min size %s", size));
+    }
     return out;
 }
 
@@ -197,6 +202,13 @@ size_t tui_list_rows(int height) { return height > 3 ? static_cast<size_t>(heigh
 
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height) {
+    TuiRows all;
+    all.pick(v.listing);
+    return tui_screen(v, all, switches, look, bottom, width, height);
+}
+
+std::vector<ScreenRow> tui_screen(const BrowseView& v, const TuiRows& shown, const ScanSwitches& switches,
+                                  const TuiLook& look, const std::string& bottom, int width, int height) {
     const Listing& l = *v.listing;
     char total[32];
     human(l.bytes, total);
@@ -212,14 +224,19 @@ std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switc
     std::vector<ScreenRow> body;
     const Columns c = columns_for(look.share, width);
     if (height > 2) body.push_back(header_row(c, width));
-    const size_t rows = tui_list_rows(height);
-    for (size_t i = v.top; i < l.entries.size() && i < v.top + rows; ++i)
+    const size_t rows = tui_list_rows(height), top_row = shown.row_of(v.top);
+    for (size_t r = top_row; r < shown.size() && r < top_row + rows; ++r) {
+        const size_t i = shown.entry(r);
         body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, width));
+    }
 
     std::string foot = bottom;
     if (foot.empty()) {
-        foot = fmt("total %s, %zu entries, %s", total, l.entries.size(), sort_text(v.sort).c_str());
-        const std::string sw = switches_text(switches);
+        const std::string count = shown.size() == l.entries.size() ? fmt("%zu entries", l.entries.size())
+                                                                    : fmt("%zu of %zu entries", shown.size(),
+                                                                          l.entries.size());
+        foot = fmt("total %s, %s, %s", total, count.c_str(), sort_text(v.sort).c_str());
+        const std::string sw = switches_text(switches, shown.min_size());
         if (!sw.empty()) foot += "; " + sw;
         foot += "; ? keys";
     }
@@ -254,7 +271,7 @@ const char* const kHelpLines[] = {
     "Left, h, BackSpace   up (above the root: scan the parent, asked first)",
     "s n C M              sort by size, name, count, time (again: reversed)",
     "g                    share shown: bar and percent, bar, percent",
-    "a                    lengths or sizes on disk (scans again)",
+    "a                    lengths or sizes on disk (the tree scanned again)",
     "r                    scan the directory shown again",
     "/                    type a name's first letters to select it",
     "?                    this help",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tui_rows.h"
 #include "browse/browser.h"
 #include "scan/scan_progress.h"
 #include "scan/scan_switches.h"
@@ -37,9 +38,12 @@ struct TuiLook {
 size_t tui_list_rows(int height);
 
 // The listing: a top line (hoardix, the directory, its total), the column
-// heads, the entries from v.top on, and a bottom line: bottom when given (a
-// message, a question, the name being typed), else the total, the entry
-// count, the sort and the switches.
+// heads, the entries shown from v.top on, and a bottom line: bottom when
+// given (a message, a question, the name being typed), else the total, the
+// entry count, the sort and the switches (--min-size among them).
+std::vector<ScreenRow> tui_screen(const BrowseView& v, const TuiRows& shown, const ScanSwitches& switches,
+                                  const TuiLook& look, const std::string& bottom, int width, int height);
+// The same with every entry shown.
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height);
 

@@ -269,14 +269,12 @@ TEST_F(Tui, EveryKey) {
     row_is(*p, 2, "     46.9K  76.6%        2   media/");
     p->keys({"g"});
     row_is(*p, 2, "     46.9K [########  ]  76.6%        2   media/");
-    // a: sizes on disk (a scan again), and back to lengths.
+    // a: sizes on disk (a scan again), and back to lengths; see ASwitches... for the figures.
     p->keys({"a"});
-    p->wait_for([](const std::vector<std::string>& s) {
-        return s.size() == 24 && s[23].find("largest first; disk usage; ? keys") != std::string::npos;
-    });
-    EXPECT_NE(p->screen()[23].find("; disk usage;"), std::string::npos) << joined(p->screen());
+    row_is(*p, 23, "sizes on disk: the tree scanned again");
     p->keys({"a"});
-    row_is(*p, 23, "total 61.2K, 7 entries, by size, largest first; ? keys");
+    row_is(*p, 23, "lengths: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "  61.2K");
     // r: the directory scanned again, a file made meanwhile in the listing.
     t_.file(kParent + "R/new", 10000);  // 72672 bytes: 71.0K; 10000 is 9.8K, 13.8%, 1 bar cell
     p->keys({"r"});
@@ -309,6 +307,74 @@ TEST_F(Tui, EveryKey) {
     expect_restored(*p, "0");
 }
 
+// The tree holds one total a directory: a is a scan of the whole tree again,
+// the directory shown and its selection found again in it, so that Left still
+// goes up within the tree. On disk (4096-byte blocks) each file of docs takes
+// a block: 12288 bytes, 12.0K, a third each (3 bar cells), by name among
+// equals. The root: link reaches clip first (the root's own files before
+// media), so media keeps big.iso's 40960; 12288 + 40960 + 8192 + 3 x 4096 =
+// 73728, 72.0K.
+TEST_F(Tui, ASwitchesToSizesOnDiskKeepingThePlaceAndTheSelection) {
+    auto p = start(root_);
+    shows(*p, root_screen_80());
+    p->keys({"Down", "Down", "Enter", "Down"});  // docs, b.txt selected
+    row_is(*p, 3, "     1000B [##        ]  22.2%        1   b.txt");
+    p->keys({"a"});
+    row_is(*p, 23, "sizes on disk: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    row_is(*p, 2, "      4.0K [###       ]  33.3%        1   a.txt");
+    row_is(*p, 3, "      4.0K [###       ]  33.3%        1   b.txt");
+    row_is(*p, 4, "      4.0K [###       ]  33.3%        1   old/");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"Left"});  // no question: the root is the tree's
+    row_is(*p, 0, "hoardix: " + root_ + "  72.0K");
+    row_is(*p, 23, "total 72.0K, 7 entries, by size, largest first; disk usage; ? keys");
+    row_is(*p, 2, "     40.0K [######    ]  55.6%        1   media/");
+    row_is(*p, 3, "     12.0K [##        ]  16.7%        3   docs/");
+    p->keys({"Enter"});  // docs, where Left came from
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    p->keys({"Down", "a"});
+    row_is(*p, 23, "lengths: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  4.4K");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
+// --min-size hides the smaller entries, as in --list and the window's
+// listing; the keys move over the rows shown. -n does not apply: a browser
+// shows every entry (of at least the size), the rest a scroll away.
+TEST_F(Tui, MinSizeHidesSmallerEntriesAndNLimitsNothing) {
+    auto p = start(root_ + " -n 2 --min-size 2K");
+    std::vector<std::string> want = root_screen_80();
+    want.erase(want.begin() + 6, want.begin() + 9);  // esc 100B, tiny 24B, empty 0B: under 2048
+    want.insert(want.end() - 1, {"", "", ""});
+    want.back() = "total 61.2K, 4 of 7 entries, by size, largest first; min size 2.0K; ? keys";
+    shows(*p, want);
+    p->keys({"End", "Enter"});  // the last shown, not empty/
+    row_is(*p, 23, std::string(kWide) + ": not a directory");
+    p->keys({"Up", "Up", "Enter"});
+    row_is(*p, 23, "link: not a directory");
+    p->keys({"Up", "Enter"});  // media: big.iso and clip, both shown
+    row_is(*p, 0, "hoardix: " + root_ + "/media  46.9K");
+    row_is(*p, 23, "total 46.9K, 2 entries, by size, largest first; min size 2.0K; ? keys");
+    // By name the hidden entries lie among the shown (docs, empty, esc, link,
+    // media, tiny, 日本語): two steps up from media pass over esc and empty.
+    p->keys({"Left", "n"});
+    row_is(*p, 2, "      4.4K [#         ]   7.2%        3   docs/");
+    p->keys({"Up", "Up", "Enter"});  // docs, by name: a.txt alone is 2048 or more
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  4.4K");
+    row_is(*p, 2, "      2.9K [#######   ]  66.7%        1   a.txt");
+    row_is(*p, 3, "");
+    row_is(*p, 23, "total 4.4K, 1 of 3 entries, by name, A first; min size 2.0K; ? keys");
+    p->keys({"End", "Enter"});
+    row_is(*p, 23, "a.txt: not a directory");
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
 // The terminal's own encodings of the keys, decoded by the terminal library.
 TEST_F(Tui, Vt100AndTheLinuxConsole) {
     for (const char* term : {"vt100", "linux"}) {
@@ -334,8 +400,12 @@ TEST_F(Tui, Vt100AndTheLinuxConsole) {
 
 // In percent alone the listing is --list's, line for line, under the same switches and sort.
 TEST_F(Tui, TheSameListingAsList) {
-    const std::vector<std::vector<std::string>> runs = {{}, {"--sort", "name"}, {"--sort", "count", "--reverse"},
-                                                        {"--disk-usage"}, {"--no-follow", "--sort", "mtime"}};
+    const std::vector<std::vector<std::string>> runs = {{},
+                                                        {"--sort", "name"},
+                                                        {"--sort", "count", "--reverse"},
+                                                        {"--disk-usage"},
+                                                        {"--no-follow", "--sort", "mtime"},
+                                                        {"--min-size", "2K", "--sort", "name"}};
     for (const auto& opts : runs) {
         std::string args;
         for (const std::string& o : opts) args += " " + o;
