@@ -96,7 +96,8 @@ protected:
         // Nothing printed after leaving: the screen holds only what the test's shell wrote.
         if (!alternate) return;
         std::vector<std::string> shell = trimmed(p.screen());
-        if (!shell.empty() && shell.front() == "Terminated") shell.erase(shell.begin());  // the shell's word on SIGTERM
+        // The shell's word on SIGTERM and SIGHUP.
+        if (!shell.empty() && (shell.front() == "Terminated" || shell.front() == "Hangup")) shell.erase(shell.begin());
         EXPECT_EQ(shell, std::vector<std::string>{"rc=" + rc});
     }
 
@@ -492,6 +493,19 @@ TEST_F(Tui, SigtermRestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     expect_restored(*p, "143");
+}
+
+// SIGINT and SIGHUP while browsing, as SIGTERM: the terminal restored, then the end by that signal.
+TEST_F(Tui, SigintAndSighupRestoreTheTerminal) {
+    for (int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto p = start(root_);
+        shows(*p, root_screen_80());
+        const int pid = p->child_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, sig), 0);
+        expect_restored(*p, std::to_string(128 + sig));
+    }
 }
 
 TEST_F(Tui, TheProgramEndsWhenItsTerminalGoesAway) {
