@@ -200,6 +200,21 @@ TEST_F(Tui, StartedAt40x12) {
     expect_restored(*p, "0");
 }
 
+// Through the terminal, at 40x12 (size, share and name: 20 columns for the
+// name): fifteen wide characters take 30 columns, so the name keeps its last
+// eight (16 columns) behind "...." (the dots fill the odd column); e and a
+// combining acute take one column, so that "café-au-lait-noir-xy" just fits.
+TEST_F(Tui, AWideNameKeepsItsEndAndACombiningMarkTakesNoColumn) {
+    const std::string wide = "一二三四五六七八九十百千万億兆";
+    t_.file("W/" + wide, 1000);
+    t_.file("W/cafe\xcc\x81-au-lait-noir-xy", 500);
+    auto p = start(t_.path("W"), 40, 12);
+    row_is(*p, 2, "     1000B  66.7%   ....八九十百千万億兆");
+    row_is(*p, 3, "      500B  33.3%   cafe\xcc\x81-au-lait-noir-xy");
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
 // Every key of the browser, each seen to do what it says on the screen.
 TEST_F(Tui, EveryKey) {
     auto p = start(root_);
