@@ -55,8 +55,9 @@ TuiAction tui_action(const TuiKey& k) {
     }
 }
 
-TuiSession::TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size)
-    : browser_(browser), switches_(switches), imported_(imported), rows_(min_size) {
+TuiSession::TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size,
+                       TuiReimport reimport)
+    : browser_(browser), switches_(switches), imported_(imported), reimport_(std::move(reimport)), rows_(min_size) {
     settle(0);
 }
 
@@ -186,8 +187,9 @@ void TuiSession::settle(size_t rows) {
 }
 
 // The tree keeps one total a directory, under the switches it was scanned
-// with: the other sizes are a scan of the tree's root again, and the
-// directory shown and its selection are then found again in it by name.
+// with: the other sizes are a scan of the tree's root again (an import's
+// file read again), and the directory shown and its selection are then found
+// again in it by name.
 void TuiSession::switch_sizes(size_t rows) {
     const BrowseView before = browser_.view();
     const std::shared_ptr<ScanTree> tree = browser_.tree();
@@ -197,10 +199,21 @@ void TuiSession::switch_sizes(size_t rows) {
                                                                  : before.listing->entries[before.selected].name;
     ScanSwitches other = switches_;
     other.disk_usage = !other.disk_usage;
-    for (size_t k = 0; k < way.size(); ++k) browser_.up();  // within the tree: no scan
-    const std::shared_ptr<const Listing> root = browser_.view().listing;
-    const bool scanned = browser_.change_switches(other).listing != root;
-    const std::string said = browser_.view().status;
+    std::string said;
+    bool scanned;
+    if (imported_ && reimport_) {
+        if (!reimport_(other, said)) {
+            bottom_ = said;
+            return;
+        }
+        browser_.sort(before.sort);
+        scanned = true;
+    } else {
+        for (size_t k = 0; k < way.size(); ++k) browser_.up();  // within the tree: no scan
+        const std::shared_ptr<const Listing> root = browser_.view().listing;
+        scanned = browser_.change_switches(other).listing != root;
+        said = browser_.view().status;
+    }
     for (auto name = way.rbegin(); name != way.rend(); ++name) {
         const std::vector<ListEntry>& e = browser_.view().listing->entries;
         size_t i = 0;
@@ -217,5 +230,6 @@ void TuiSession::switch_sizes(size_t rows) {
         return;
     }
     switches_ = other;
-    bottom_ = other.disk_usage ? "sizes on disk: the tree scanned again" : "lengths: the tree scanned again";
+    bottom_ = std::string(other.disk_usage ? "sizes on disk: " : "lengths: ") +
+              (imported_ ? "the export read again" : "the tree scanned again");
 }

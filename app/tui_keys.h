@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,16 @@ enum class TuiAction : uint8_t {
 
 TuiAction tui_action(const TuiKey& k);
 
+// For an import, which records lengths and sizes on disk both: the export
+// read again under switches into the browser, at its root; false, with why,
+// when it cannot be.
+using TuiReimport = std::function<bool(const ScanSwitches& switches, std::string& why)>;
+
 class TuiSession {
 public:
     // min_size: entries smaller than it are not rows (--min-size).
-    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size = 0);
+    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size = 0,
+               TuiReimport reimport = nullptr);
 
     // Acts on the key with rows entries in view; false when it ends the program.
     bool key(const TuiKey& k, size_t rows);
@@ -60,6 +67,7 @@ private:
     Browser& browser_;
     ScanSwitches switches_;
     bool imported_;
+    TuiReimport reimport_;
     TuiRows rows_;
     Mode mode_ = Mode::browse;
     std::string prefix_, bottom_;

@@ -100,9 +100,22 @@ int end_by_signal() {
     return 128 + s;
 }
 
-int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported) {
+// The export in file, under disk_usage its sizes on disk (a file of several names once), totalled; false with why.
+bool read_import(const std::string& file, bool disk_usage, ScanTree& t, std::string& why) {
+    ImportError e;
+    if (!import_scan_file(file, disk_usage, t, e, true)) {
+        why = fmt("cannot import %s: %s at byte %llu", file.c_str(), e.reason.c_str(),
+                  static_cast<unsigned long long>(e.offset));
+        return false;
+    }
+    if (disk_usage) count_first_file_meetings(t);
+    scan_tree_totals(t);
+    return true;
+}
+
+int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, const TuiReimport& reimport) {
     // -n does not apply: a browser shows every entry, the rest a scroll away.
-    TuiSession session(browser, opts.run.switches, imported, opts.run.min_size);
+    TuiSession session(browser, opts.run.switches, !opts.run.import_from.empty(), opts.run.min_size, reimport);
     session.look.utf8 = term.look().utf8;
     session.resized(tui_list_rows(term.height()));
     for (;;) {
@@ -146,15 +159,10 @@ int tui_main(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     ScanTree imported;
-    if (!o.import_from.empty()) {
-        ImportError e;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, imported, e, true)) {
-            say(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(), e.reason.c_str(),
-                    static_cast<unsigned long long>(e.offset)));
-            return kExitInvalidImport;
-        }
-        if (o.switches.disk_usage) count_first_file_meetings(imported);
-        scan_tree_totals(imported);
+    std::string why;
+    if (!o.import_from.empty() && !read_import(o.import_from, o.switches.disk_usage, imported, why)) {
+        say("hoardix: error: " + why);
+        return kExitInvalidImport;
     }
     std::setlocale(LC_ALL, "");
     catch_stop_signals();
@@ -181,7 +189,15 @@ int tui_main(const std::vector<std::string>& args) {
     }
     Browser browser(tree, path, o.switches, std::ref(scanner), is_import);
     browser.sort(o.sort);  // --sort and --reverse, as --list takes them
-    const int ended = browse(term, browser, opts, is_import);
+    // The export holds both sizes: a switches between them by reading it again.
+    const TuiReimport reimport = [&](const ScanSwitches& switches, std::string& said) {
+        ScanTree t;
+        if (!read_import(o.import_from, switches.disk_usage, t, said)) return false;
+        const std::string root = t.nodes[0].name;
+        browser = Browser(std::make_shared<ScanTree>(std::move(t)), root, switches, std::ref(scanner), true);
+        return true;
+    };
+    const int ended = browse(term, browser, opts, is_import ? reimport : TuiReimport());
     term.close();
     if (ended < 0) return end_by_signal();
     if (opts.print_on_exit) std::printf("%s\n", browser.view().listing->path.c_str());

@@ -562,6 +562,21 @@ TEST_F(Tui, AnNcduExportBrowsesAsItsListing) {
     // ncdu does not follow the link, which counts nothing; media is as scanned: 48000 of 54672 is 87.8%.
     row_is(*p, 2, "     46.9K  87.8%        2   media/");
     row_is(*p, 8, "        0B   0.0%        0 @ link");
+    // The export records sizes on disk too: a reads it again, in docs as it
+    // was, b.txt selected. On disk each file takes its 4096-byte blocks (the
+    // link none): docs 12288 (12.0K), media 49152 (48.0K) of 73728 (72.0K), 66.7%.
+    p->keys({"Down", "Enter", "Down", "a"});
+    row_is(*p, 23, "sizes on disk: the export read again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"Left"});
+    row_is(*p, 0, "hoardix: " + root_ + "  72.0K");
+    row_is(*p, 2, "     48.0K  66.7%        2   media/");
+    row_is(*p, 23, "total 72.0K, 7 entries, by size, largest first; disk usage; ? keys");
+    p->keys({"a"});
+    row_is(*p, 23, "lengths: the export read again");
+    row_is(*p, 2, "     46.9K  87.8%        2   media/");
     // An import has no disk to scan again.
     p->keys({"r"});
     row_is(*p, 23, (root_ + ": an import cannot be scanned again").substr(0, 80));
