@@ -118,6 +118,25 @@ protected:
         return s;
     }
 
+    // At 40 columns the bar and the file count give way; 40 - 9 - 7 columns
+    // for the path, which keeps its last 21 behind "...".
+    std::vector<std::string> root_screen_40() const {
+        return {
+            "hoardix: ..." + root_.substr(root_.size() - 21) + "  61.2K",
+            "      SIZE  SHARE   NAME",
+            "     46.9K  76.6%   media/",
+            "      7.8K  12.8% @ link",
+            "      4.4K   7.2%   docs/",
+            std::string("      2.0K   3.3%   ") + kWide,
+            "      100B   0.2%   esc\\x1b[31mred",
+            "       24B   0.0%   tiny",
+            "        0B   0.0% e empty/",
+            "",
+            "",
+            "total 61.2K, 7 entries, by size, largest",
+        };
+    }
+
     bool shows(const TmuxPane& p, const std::vector<std::string>& want) const {
         std::vector<std::string> last;
         const bool ok = p.wait_for_screen(want, &last);
@@ -169,23 +188,7 @@ TEST_F(Tui, At40x12TheColumnsGiveWayAndAResizeRedrawsAtOnce) {
     auto p = start(root_, 80, 24);
     shows(*p, root_screen_80());
     p->resize(40, 12);
-    // 40 - 9 - 7 columns for the path, which keeps its last 21 behind "...".
-    const std::string top = "hoardix: ..." + root_.substr(root_.size() - 21) + "  61.2K";
-    const std::vector<std::string> small = {
-        top,
-        "      SIZE  SHARE   NAME",
-        "     46.9K  76.6%   media/",
-        "      7.8K  12.8% @ link",
-        "      4.4K   7.2%   docs/",
-        std::string("      2.0K   3.3%   ") + kWide,
-        "      100B   0.2%   esc\\x1b[31mred",
-        "       24B   0.0%   tiny",
-        "        0B   0.0% e empty/",
-        "",
-        "",
-        "total 61.2K, 7 entries, by size, largest",
-    };
-    shows(*p, small);
+    shows(*p, root_screen_40());
     p->resize(80, 24);
     shows(*p, root_screen_80());
     p->keys({"q"});
@@ -194,8 +197,7 @@ TEST_F(Tui, At40x12TheColumnsGiveWayAndAResizeRedrawsAtOnce) {
 
 TEST_F(Tui, StartedAt40x12) {
     auto p = start(root_, 40, 12);
-    row_is(*p, 2, "     46.9K  76.6%   media/");
-    row_is(*p, 11, "total 61.2K, 7 entries, by size, largest");
+    shows(*p, root_screen_40());
     p->keys({"Escape"});
     expect_restored(*p, "0");
 }
