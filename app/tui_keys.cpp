@@ -6,6 +6,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -58,8 +59,17 @@ TuiAction tui_action(const TuiKey& k) {
     }
 }
 
-TuiSession::TuiSession(Browser& browser, const ScanSwitches& switches, bool imported)
-    : browser_(browser), switches_(switches), imported_(imported) {}
+TuiSession::TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size,
+                       TuiReimport reimport)
+    : browser_(browser), switches_(switches), imported_(imported), reimport_(std::move(reimport)), rows_(min_size) {
+    settle(0);
+}
+
+std::vector<ScreenRow> TuiSession::screen(int width, int height) const {
+    if (help()) return tui_help_screen(look, width, height);
+    if (showing_left()) return tui_lines_screen("hoardix: left where they were", left_, look, width, height);
+    return tui_screen(view(), rows_, switches_, look, bottom_, width, height, change, marks());
+}
 
 bool TuiSession::key(const TuiKey& k, size_t rows) {
     switch (mode_) {
@@ -96,14 +106,19 @@ bool TuiSession::key(const TuiKey& k, size_t rows) {
 void TuiSession::act(TuiAction a, size_t rows) {
     const long page = rows > 0 ? static_cast<long>(rows) : 1;
     const BrowseView before = browser_.view();
+    const auto move_by = [&](long delta) {
+        if (!rows_.empty()) browser_.select(rows_.entry(rows_.moved(before.selected, delta)));
+    };
     switch (a) {
-        case TuiAction::step_up: browser_.move(-1); break;
-        case TuiAction::step_down: browser_.move(1); break;
-        case TuiAction::page_up: browser_.move(-page); break;
-        case TuiAction::page_down: browser_.move(page); break;
-        case TuiAction::first: browser_.move(LONG_MIN); break;
-        case TuiAction::last: browser_.move(LONG_MAX); break;
-        case TuiAction::open: browser_.open(before.selected); break;
+        case TuiAction::step_up: move_by(-1); break;
+        case TuiAction::step_down: move_by(1); break;
+        case TuiAction::page_up: move_by(-page); break;
+        case TuiAction::page_down: move_by(page); break;
+        case TuiAction::first: move_by(LONG_MIN); break;
+        case TuiAction::last: move_by(LONG_MAX); break;
+        case TuiAction::open:
+            if (!rows_.empty()) browser_.open(before.selected);
+            break;
         case TuiAction::up:
             // Above the root is a scan of a tree the user did not name: asked first.
             if (before.listing->node == 0 && !imported_ && !parent_directory(before.listing->path).empty()) {
@@ -125,12 +140,7 @@ void TuiSession::act(TuiAction a, size_t rows) {
         case TuiAction::share:
             look.share = static_cast<ShareShown>((static_cast<int>(look.share) + 1) % 3);
             break;
-        case TuiAction::sizes: {
-            ScanSwitches other = switches_;
-            other.disk_usage = !other.disk_usage;
-            if (browser_.change_switches(other).listing != before.listing) switches_ = other;
-            break;
-        }
+        case TuiAction::sizes: switch_sizes(rows); return;
         case TuiAction::refresh: browser_.refresh(); break;
         case TuiAction::find:
             mode_ = Mode::find;
@@ -140,7 +150,7 @@ void TuiSession::act(TuiAction a, size_t rows) {
         case TuiAction::help: mode_ = Mode::help; return;
         case TuiAction::mark:
             browser_.toggle_mark(before.selected);
-            browser_.move(1);
+            move_by(1);
             break;
         case TuiAction::trash: ask_removal(RemovalAction::trash); return;
         case TuiAction::erase: ask_removal(RemovalAction::erase); return;
@@ -156,7 +166,8 @@ SortOrder TuiSession::sort_for(SortOrder now, SortKey key) {
 }
 
 void TuiSession::after(const BrowseView& before, size_t rows) {
-    const BrowseView& now = browser_.keep_in_view(rows);
+    settle(rows);
+    const BrowseView& now = browser_.view();
     // An operation that leads nowhere leaves the listing and says why.
     if (now.listing == before.listing && now.status != before.status) bottom_ = now.status;
 }
@@ -174,7 +185,7 @@ void TuiSession::find_key(const TuiKey& k, size_t rows) {
             prefix_ += {static_cast<char>(0xf0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3f)),
                         static_cast<char>(0x80 | ((c >> 6) & 0x3f)), static_cast<char>(0x80 | (c & 0x3f))};
         browser_.select_prefix(prefix_);
-        browser_.keep_in_view(rows);
+        settle(rows);
         bottom_ = "find: " + prefix_;
         return;
     }
@@ -191,8 +202,6 @@ void TuiSession::find_key(const TuiKey& k, size_t rows) {
         return;
     act(tui_action(k), rows);
 }
-
-void TuiSession::resized(size_t rows) { browser_.keep_in_view(rows); }
 
 std::vector<bool> TuiSession::marks() const {
     std::vector<bool> m(browser_.view().listing->entries.size());
@@ -250,7 +259,7 @@ void TuiSession::typed_key(const TuiKey& k, size_t rows) {
 
 void TuiSession::carry_out(size_t rows) {
     RemovalReport r = browser_.carry_out(plan_);
-    browser_.keep_in_view(rows);
+    settle(rows);
     bottom_ = r.status;
     left_ = r.errors;
     if (r.erase_instead.offered) {
@@ -261,4 +270,66 @@ void TuiSession::carry_out(size_t rows) {
         return;
     }
     if (left_.size() > 1) mode_ = Mode::left;
+}
+
+void TuiSession::resized(size_t rows) { settle(rows); }
+
+void TuiSession::settle(size_t rows) {
+    rows_.pick(browser_.view().listing);
+    if (rows_.empty()) return;
+    const BrowseView& v = browser_.view();
+    // An entry too small to be shown (the first after opening, one found by its name) gives way to the next shown.
+    const size_t sel = std::min(rows_.row_of(v.selected), rows_.size() - 1);
+    if (rows_.entry(sel) != v.selected) browser_.select(rows_.entry(sel));
+    const size_t top = rows_.row_of(v.top);
+    if (sel < top) browser_.scroll(rows_.entry(sel));
+    else if (rows > 0 && sel >= top + rows) browser_.scroll(rows_.entry(sel + 1 - rows));
+}
+
+// The tree keeps one total a directory, under the switches it was scanned
+// with: the other sizes are a scan of the tree's root again (an import's
+// file read again), and the directory shown and its selection are then found
+// again in it by name.
+void TuiSession::switch_sizes(size_t rows) {
+    const BrowseView before = browser_.view();
+    const std::shared_ptr<ScanTree> tree = browser_.tree();
+    std::vector<std::string> way;  // from the directory shown up to the root's child
+    for (uint32_t n = before.listing->node; n != 0; n = tree->nodes[n].parent) way.push_back(tree->nodes[n].name);
+    const std::string selected = before.listing->entries.empty() ? std::string()
+                                                                 : before.listing->entries[before.selected].name;
+    ScanSwitches other = switches_;
+    other.disk_usage = !other.disk_usage;
+    std::string said;
+    bool scanned;
+    if (imported_ && reimport_) {
+        if (!reimport_(other, said)) {
+            bottom_ = said;
+            return;
+        }
+        browser_.sort(before.sort);
+        scanned = true;
+    } else {
+        for (size_t k = 0; k < way.size(); ++k) browser_.up();  // within the tree: no scan
+        const std::shared_ptr<const Listing> root = browser_.view().listing;
+        scanned = browser_.change_switches(other).listing != root;
+        said = browser_.view().status;
+    }
+    for (auto name = way.rbegin(); name != way.rend(); ++name) {
+        const std::vector<ListEntry>& e = browser_.view().listing->entries;
+        size_t i = 0;
+        while (i < e.size() && !(e[i].dir && e[i].name == *name)) ++i;
+        if (i == e.size()) break;  // gone since: shown as far down as it still is
+        browser_.open(i);
+    }
+    const std::vector<ListEntry>& e = browser_.view().listing->entries;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i].name == selected) browser_.select(i);
+    settle(rows);
+    if (!scanned) {
+        bottom_ = said;
+        return;
+    }
+    switches_ = other;
+    bottom_ = std::string(other.disk_usage ? "sizes on disk: " : "lengths: ") +
+              (imported_ ? "the export read again" : "the tree scanned again");
 }

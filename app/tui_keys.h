@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/tui_rows.h"
 #include "app/tui_screen.h"
 #include "browse/browser.h"
 #include "scan/scan_switches.h"
@@ -26,9 +28,16 @@ enum class TuiAction : uint8_t {
 
 TuiAction tui_action(const TuiKey& k);
 
+// For an import, which records lengths and sizes on disk both: the export
+// read again under switches into the browser, at its root; false, with why,
+// when it cannot be.
+using TuiReimport = std::function<bool(const ScanSwitches& switches, std::string& why)>;
+
 class TuiSession {
 public:
-    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported);
+    // min_size: entries smaller than it are not rows (--min-size).
+    TuiSession(Browser& browser, const ScanSwitches& switches, bool imported, int64_t min_size = 0,
+               TuiReimport reimport = nullptr);
 
     // Acts on the key with rows entries in view; false when it ends the program.
     bool key(const TuiKey& k, size_t rows);
@@ -36,6 +45,7 @@ public:
     void resized(size_t rows);
 
     const BrowseView& view() const { return browser_.view(); }
+    const TuiRows& rows() const { return rows_; }
     const ScanSwitches& switches() const { return switches_; }
     // What the bottom line says instead of the totals: a message, a question, the name being typed.
     const std::string& bottom() const { return bottom_; }
@@ -45,6 +55,8 @@ public:
     // What the last removal left where it was, shown until the next key.
     const std::vector<std::string>& left() const { return left_; }
     bool showing_left() const { return mode_ == Mode::left; }
+    // The screen as it stands, width x height.
+    std::vector<ScreenRow> screen(int width, int height) const;
     TuiLook look;
     // Against an earlier scan (--compare): its column, whose order c turns on.
     ChangeColumn* change = nullptr;
@@ -63,10 +75,15 @@ private:
     void removal_key(const TuiKey& k, size_t rows);
     void typed_key(const TuiKey& k, size_t rows);
     void carry_out(size_t rows);
+    // The selection on a row shown and among the rows in view.
+    void settle(size_t rows);
+    void switch_sizes(size_t rows);
 
     Browser& browser_;
     ScanSwitches switches_;
     bool imported_;
+    TuiReimport reimport_;
+    TuiRows rows_;
     Mode mode_ = Mode::browse;
     std::string prefix_, bottom_;
     RemovalPlan plan_;    // the removal being asked about

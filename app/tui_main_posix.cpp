@@ -101,20 +101,31 @@ int end_by_signal() {
     return 128 + s;
 }
 
-int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, bool imported, ChangeColumn* change) {
-    TuiSession session(browser, opts.run.switches, imported);
+// The export in file, under disk_usage its sizes on disk (a file of several
+// names once), totalled; false with why. meta, when given, gets what the
+// export says of itself.
+bool read_import(const std::string& file, bool disk_usage, ScanTree& t, std::string& why,
+                 ImportMeta* meta = nullptr) {
+    ImportError e;
+    if (!import_scan_file(file, disk_usage, t, e, true, meta)) {
+        why = fmt("cannot import %s: %s at byte %llu", file.c_str(), e.reason.c_str(),
+                  static_cast<unsigned long long>(e.offset));
+        return false;
+    }
+    if (disk_usage) count_first_file_meetings(t);
+    scan_tree_totals(t);
+    return true;
+}
+
+int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, const TuiReimport& reimport,
+           ChangeColumn* change) {
+    // -n does not apply: a browser shows every entry, the rest a scroll away.
+    TuiSession session(browser, opts.run.switches, !opts.run.import_from.empty(), opts.run.min_size, reimport);
     session.change = change;
     session.look.utf8 = term.look().utf8;
     session.resized(tui_list_rows(term.height()));
     for (;;) {
-        if (session.help())
-            term.draw(tui_help_screen(session.look, term.width(), term.height()));
-        else if (session.showing_left())
-            term.draw(tui_lines_screen("hoardix: left where they were", session.left(), session.look, term.width(),
-                                       term.height()));
-        else
-            term.draw(tui_screen(session.view(), session.switches(), session.look, session.bottom(), term.width(),
-                                 term.height(), change, session.marks()));
+        term.draw(session.screen(term.width(), term.height()));
         TuiKey k;
         // A stop signal or a hang-up cuts the wait short; the timeout is only a safety net.
         while (!term.key(k, 500))
@@ -161,20 +172,15 @@ int tui_main(const std::vector<std::string>& args) {
         return r.rc;
     }
     ScanTree imported;
-    if (!o.import_from.empty()) {
-        ImportError e;
-        ImportMeta meta;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, imported, e, true, &meta)) {
-            say(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(), e.reason.c_str(),
-                    static_cast<unsigned long long>(e.offset)));
-            return kExitInvalidImport;
-        }
-        if (!o.compare_from.empty() && !compare_alike(then, o, &meta, r)) {
-            print_result(r);
-            return r.rc;
-        }
-        if (o.switches.disk_usage) count_first_file_meetings(imported);
-        scan_tree_totals(imported);
+    std::string why;
+    ImportMeta meta;
+    if (!o.import_from.empty() && !read_import(o.import_from, o.switches.disk_usage, imported, why, &meta)) {
+        say("hoardix: error: " + why);
+        return kExitInvalidImport;
+    }
+    if (!o.import_from.empty() && !o.compare_from.empty() && !compare_alike(then, o, &meta, r)) {
+        print_result(r);
+        return r.rc;
     }
     std::setlocale(LC_ALL, "");
     catch_stop_signals();
@@ -202,15 +208,27 @@ int tui_main(const std::vector<std::string>& args) {
     Browser browser(tree, path, o.switches, std::ref(scanner), is_import);
     browser.sort(o.sort);  // --sort and --reverse, as --list takes them
     std::unique_ptr<ChangeColumn> change;
+    const auto order_by_change = [&] {
+        browser.set_listing_order([&](Listing& l) {
+            if (change->counts_as(browser.switches().disk_usage)) change->reorder(l);
+        });
+    };
     if (!o.compare_from.empty()) {
         change = std::make_unique<ChangeColumn>(std::make_shared<const ScanTree>(std::move(then.tree)), path,
                                                 o.switches.disk_usage, compared_with(o, then));
         change->sort_by(o.change_order);
-        browser.set_listing_order([&](Listing& l) {
-            if (change->counts_as(browser.switches().disk_usage)) change->reorder(l);
-        });
+        order_by_change();
     }
-    const int ended = browse(term, browser, opts, is_import, change.get());
+    // The export holds both sizes: a switches between them by reading it again.
+    const TuiReimport reimport = [&](const ScanSwitches& switches, std::string& said) {
+        ScanTree t;
+        if (!read_import(o.import_from, switches.disk_usage, t, said)) return false;
+        const std::string root = t.nodes[0].name;
+        browser = Browser(std::make_shared<ScanTree>(std::move(t)), root, switches, std::ref(scanner), true);
+        if (change) order_by_change();
+        return true;
+    };
+    const int ended = browse(term, browser, opts, is_import ? reimport : TuiReimport(), change.get());
     term.close();
     if (ended < 0) return end_by_signal();
     if (opts.print_on_exit) std::printf("%s\n", browser.view().listing->path.c_str());

@@ -172,13 +172,18 @@ std::string sort_text(SortOrder s) {
     return std::string();
 }
 
-std::string switches_text(const ScanSwitches& s) {
+std::string switches_text(const ScanSwitches& s, int64_t min_size) {
     std::string out;
     auto add = [&](const std::string& w) { out += (out.empty() ? "" : ", ") + w; };
     if (s.disk_usage) add("disk usage");
     if (s.no_follow) add("no-follow");
     if (s.one_file_system) add("-x");
     if (!s.excludes.empty()) add(fmt("%zu excluded", s.excludes.size()));
+    if (min_size > 0) {
+        char size[32];
+        human(min_size, size);
+        add(fmt("min size %s", size));
+    }
     return out;
 }
 
@@ -203,6 +208,14 @@ size_t tui_list_rows(int height) { return height > 3 ? static_cast<size_t>(heigh
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height, const ChangeColumn* change,
                                   const std::vector<bool>& marked) {
+    TuiRows all;
+    all.pick(v.listing);
+    return tui_screen(v, all, switches, look, bottom, width, height, change, marked);
+}
+
+std::vector<ScreenRow> tui_screen(const BrowseView& v, const TuiRows& shown, const ScanSwitches& switches,
+                                  const TuiLook& look, const std::string& bottom, int width, int height,
+                                  const ChangeColumn* change, const std::vector<bool>& marked) {
     const Listing& l = *v.listing;
     char total[32];
     human(l.bytes, total);
@@ -219,17 +232,22 @@ std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switc
     if (change && !change->shows(l, switches.disk_usage)) change = nullptr;
     const Columns c = columns_for(look.share, width, change != nullptr);
     if (height > 2) body.push_back(header_row(c, width));
-    const size_t rows = tui_list_rows(height);
-    for (size_t i = v.top; i < l.entries.size() && i < v.top + rows; ++i)
+    const size_t rows = tui_list_rows(height), top_row = shown.row_of(v.top);
+    for (size_t r = top_row; r < shown.size() && r < top_row + rows; ++r) {
+        const size_t i = shown.entry(r);
         body.push_back(entry_row(l.entries[i], l.bytes, c, look, i == v.selected, i < marked.size() && marked[i], width,
                                  c.change ? change->cell(l, l.entries[i]) : std::string()));
+    }
 
     std::string foot = bottom;
     if (foot.empty()) {
+        const std::string count = shown.size() == l.entries.size() ? fmt("%zu entries", l.entries.size())
+                                                                    : fmt("%zu of %zu entries", shown.size(),
+                                                                          l.entries.size());
         const std::string sorted = change && change->by_change() ? change->order_text() : sort_text(v.sort);
-        foot = fmt("total %s, %zu entries, %s", total, l.entries.size(), sorted.c_str());
+        foot = fmt("total %s, %s, %s", total, count.c_str(), sorted.c_str());
         if (change) foot += "; against " + change->against();
-        const std::string sw = switches_text(switches);
+        const std::string sw = switches_text(switches, shown.min_size());
         if (!sw.empty()) foot += "; " + sw;
         foot += "; ? keys";
     }
@@ -244,8 +262,10 @@ std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanPr
     human(p.bytes, size);
     std::vector<ScreenRow> body;
     if (height > 2) body.push_back(line(std::string(), look, CellStyle::text, width));
-    ScreenRow progress = cells(fmt("scanning: %ld dirs, %s so far in ", p.dirs, size), look);
-    append(progress, keep_end(cells(display_name(path), look),
+    ScreenRow progress = cells(fmt("scanning: %ld dirs, %s so far, reading ", p.dirs, size), look);
+    // The directory being read keeps its end, the part that changes as the scan goes.
+    const std::string& reading = p.reading.empty() ? path : p.reading;
+    append(progress, keep_end(cells(display_name(reading), look),
                               static_cast<size_t>(std::max(0, width - static_cast<int>(width_of(progress))))));
     fit(progress, static_cast<size_t>(std::max(width, 0)), CellStyle::text);
     body.push_back(progress);
@@ -263,7 +283,7 @@ const char* const kHelpLines[] = {
     "s n C M              sort by size, name, count, time (again: reversed)",
     "c                    sort by change, with --compare (again: reversed)",
     "g                    share shown: bar and percent, bar, percent",
-    "a                    lengths or sizes on disk (scans again)",
+    "a                    lengths or sizes on disk (the tree scanned again)",
     "r                    scan the directory shown again",
     "/                    type a name's first letters to select it",
     "?                    this help",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tui_rows.h"
 #include "browse/browser.h"
 #include "browse/change_column.h"
 #include "scan/scan_progress.h"
@@ -38,11 +39,17 @@ struct TuiLook {
 size_t tui_list_rows(int height);
 
 // The listing: a top line (hoardix, the directory, its total), the column
-// heads, the entries from v.top on, and a bottom line: bottom when given (a
-// message, a question, the name being typed), else the total, the entry
-// count, the sort and the switches. With change, a change column after the
-// size and the earlier scan named on the bottom line, where the listing can
-// be set against it. marked: per entry, whether it is marked (a "*" before its name).
+// heads, the entries shown from v.top on, and a bottom line: bottom when
+// given (a message, a question, the name being typed), else the total, the
+// entry count, the sort and the switches (--min-size among them). With
+// change, a change column after the size and the earlier scan named on the
+// bottom line, where the listing can be set against it. marked: per entry,
+// whether it is marked (a "*" before its name).
+std::vector<ScreenRow> tui_screen(const BrowseView& v, const TuiRows& shown, const ScanSwitches& switches,
+                                  const TuiLook& look, const std::string& bottom, int width, int height,
+                                  const ChangeColumn* change = nullptr,
+                                  const std::vector<bool>& marked = std::vector<bool>());
+// The same with every entry shown.
 std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switches, const TuiLook& look,
                                   const std::string& bottom, int width, int height,
                                   const ChangeColumn* change = nullptr,
@@ -52,7 +59,7 @@ std::vector<ScreenRow> tui_screen(const BrowseView& v, const ScanSwitches& switc
 std::vector<ScreenRow> tui_lines_screen(const std::string& title, const std::vector<std::string>& lines,
                                         const TuiLook& look, int width, int height);
 
-// While a scan runs: how far it has got under path.
+// While a scan runs: how far it has got under path, and the directory it reads.
 std::vector<ScreenRow> tui_progress_screen(const std::string& path, const ScanProgress& p, const TuiLook& look,
                                            int width, int height);
 

@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
     }
     term.resize(80, 24);
     TuiSession session(browser, ScanSwitches(), false);
-    auto redraw = [&] {
-        term.draw(tui_screen(session.view(), session.switches(), session.look, session.bottom(), term.width(),
-                             term.height()));
-    };
+    auto redraw = [&] { term.draw(session.screen(term.width(), term.height())); };
     redraw();
     auto timed = [&](const std::function<void()>& step) {
         std::vector<double> ms;

@@ -33,14 +33,14 @@ void SubtreeReader::begin_range(SiblingRange& r) {
 
 void SubtreeReader::enter(uint32_t node, DirHandle d, DirId id) {
     scan_test_delay();
-    if (needs_paths()) {
-        if (path_.empty()) {
-            listing_.path = nodes_[node].name;
-        } else {
-            listing_.path.resize(path_.back().path_len);
-            path_join_to(listing_.path, nodes_[node].name);
-        }
+    // Kept whether or not patterns need it: the progress shown asks for it now and then.
+    if (path_.empty()) {
+        listing_.path = nodes_[node].name;
+    } else {
+        listing_.path.resize(path_.back().path_len);
+        path_join_to(listing_.path, nodes_[node].name);
     }
+    shared_.counters.entering(listing_.path);
     dir_read(d, listing_);
     if (listing_.mode) keep_records(id);
     shared_.counters.dirs.fetch_add(1, std::memory_order_relaxed);

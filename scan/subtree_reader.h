@@ -24,7 +24,7 @@ struct SiblingRange {
     uint32_t parent_node = 0;  // the parent's node among the giving reader's nodes
     uint32_t first_node = 0;   // the first subdirectory's node there; the rest follow it
     std::vector<std::string> names;
-    std::string parent_path;  // as the report writes it, when patterns need paths
+    std::string parent_path;  // as the report writes it
 };
 
 // What every reader of one scan shares.
@@ -78,9 +78,9 @@ private:
         uint32_t node;
         uint32_t next_child;
         uint32_t end_child;
-        // Only when patterns need paths: the length of this directory's path,
-        // which the listing's path begins with while the level is open (one
-        // string for the whole path, however deep the tree goes).
+        // The length of this directory's path, which the listing's path
+        // begins with while the level is open (one string for the whole
+        // path, however deep the tree goes), for patterns and the progress.
         size_t path_len;
     };
 
@@ -106,7 +106,6 @@ private:
     void opened_level(size_t k) { closed_below_ = std::min(closed_below_, std::max<size_t>(k, 1)); }
     void close_level(size_t k);
     bool left_out(const DirHandle& d, const DirId& id, const DirId& parent) const;
-    bool needs_paths() const { return shared_.mode && shared_.mode->needs_paths(); }
     void keep_records(const DirId& id);
     void hand_in_records();
 };

@@ -225,6 +225,34 @@ TEST(ParallelScan, ProgressIsReportedWithFinalFigures) {
     }
 }
 
+// A reader leaves the path of the directory it enters only when a snapshot
+// has asked for one since the last: the first entered after the asking, not
+// the latest, so that the readers build no path the progress does not show.
+TEST(ParallelScan, ProgressNamesADirectoryEnteredSinceTheLastSnapshot) {
+    ScanCounters c;
+    c.entering("/r");
+    c.entering("/r/a");
+    EXPECT_EQ(c.snapshot().reading, "/r");
+    EXPECT_EQ(c.snapshot().reading, "/r");  // none entered since: the last one stays
+    c.entering("/r/b");
+    c.entering("/r/c");
+    EXPECT_EQ(c.snapshot().reading, "/r/b");
+    // In a scan, on one reader or several, each path given is one of the tree's directories.
+    TempTree t;
+    build_wide(t);
+    t.dir("w7/deeper/still");
+    for (int threads : {1, 4}) {
+        std::vector<std::string> seen;
+        ScanOptions opt;
+        opt.progress = [&](const ScanProgress& p) { seen.push_back(p.reading); };
+        ScanTree tree = scan_parallel(t.root().c_str(), threads, opt);
+        std::vector<std::string> dirs;
+        for (uint32_t i = 0; i < tree.nodes.size(); ++i) dirs.push_back(scan_tree_path(tree, i, 0, t.root()));
+        ASSERT_FALSE(seen.empty());
+        for (const std::string& r : seen) EXPECT_NE(std::find(dirs.begin(), dirs.end(), r), dirs.end()) << r;
+    }
+}
+
 // Run as an unprivileged user in a child process, so that permissions bite.
 TEST(ParallelScan, UnreadableSubtreesMatchSequential) {
     TempTree t;

@@ -96,7 +96,8 @@ protected:
         // Nothing printed after leaving: the screen holds only what the test's shell wrote.
         if (!alternate) return;
         std::vector<std::string> shell = trimmed(p.screen());
-        if (!shell.empty() && shell.front() == "Terminated") shell.erase(shell.begin());  // the shell's word on SIGTERM
+        // The shell's word on SIGTERM and SIGHUP.
+        if (!shell.empty() && (shell.front() == "Terminated" || shell.front() == "Hangup")) shell.erase(shell.begin());
         EXPECT_EQ(shell, std::vector<std::string>{"rc=" + rc});
     }
 
@@ -115,6 +116,25 @@ protected:
         s.resize(23);
         s.push_back("total 61.2K, 7 entries, by size, largest first; ? keys");
         return s;
+    }
+
+    // At 40 columns the bar and the file count give way; 40 - 9 - 7 columns
+    // for the path, which keeps its last 21 behind "...".
+    std::vector<std::string> root_screen_40() const {
+        return {
+            "hoardix: ..." + root_.substr(root_.size() - 21) + "  61.2K",
+            "      SIZE  SHARE   NAME",
+            "     46.9K  76.6%   media/",
+            "      7.8K  12.8% @ link",
+            "      4.4K   7.2%   docs/",
+            std::string("      2.0K   3.3%   ") + kWide,
+            "      100B   0.2%   esc\\x1b[31mred",
+            "       24B   0.0%   tiny",
+            "        0B   0.0% e empty/",
+            "",
+            "",
+            "total 61.2K, 7 entries, by size, largest",
+        };
     }
 
     bool shows(const TmuxPane& p, const std::vector<std::string>& want) const {
@@ -168,23 +188,7 @@ TEST_F(Tui, At40x12TheColumnsGiveWayAndAResizeRedrawsAtOnce) {
     auto p = start(root_, 80, 24);
     shows(*p, root_screen_80());
     p->resize(40, 12);
-    // 40 - 9 - 7 columns for the path, which keeps its last 21 behind "...".
-    const std::string top = "hoardix: ..." + root_.substr(root_.size() - 21) + "  61.2K";
-    const std::vector<std::string> small = {
-        top,
-        "      SIZE  SHARE   NAME",
-        "     46.9K  76.6%   media/",
-        "      7.8K  12.8% @ link",
-        "      4.4K   7.2%   docs/",
-        std::string("      2.0K   3.3%   ") + kWide,
-        "      100B   0.2%   esc\\x1b[31mred",
-        "       24B   0.0%   tiny",
-        "        0B   0.0% e empty/",
-        "",
-        "",
-        "total 61.2K, 7 entries, by size, largest",
-    };
-    shows(*p, small);
+    shows(*p, root_screen_40());
     p->resize(80, 24);
     shows(*p, root_screen_80());
     p->keys({"q"});
@@ -193,9 +197,23 @@ TEST_F(Tui, At40x12TheColumnsGiveWayAndAResizeRedrawsAtOnce) {
 
 TEST_F(Tui, StartedAt40x12) {
     auto p = start(root_, 40, 12);
-    row_is(*p, 2, "     46.9K  76.6%   media/");
-    row_is(*p, 11, "total 61.2K, 7 entries, by size, largest");
+    shows(*p, root_screen_40());
     p->keys({"Escape"});
+    expect_restored(*p, "0");
+}
+
+// Through the terminal, at 40x12 (size, share and name: 20 columns for the
+// name): fifteen wide characters take 30 columns, so the name keeps its last
+// eight (16 columns) behind "...." (the dots fill the odd column); e and a
+// combining acute take one column, so that "café-au-lait-noir-xy" just fits.
+TEST_F(Tui, AWideNameKeepsItsEndAndACombiningMarkTakesNoColumn) {
+    const std::string wide = "一二三四五六七八九十百千万億兆";
+    t_.file("W/" + wide, 1000);
+    t_.file("W/cafe\xcc\x81-au-lait-noir-xy", 500);
+    auto p = start(t_.path("W"), 40, 12);
+    row_is(*p, 2, "     1000B  66.7%   ....八九十百千万億兆");
+    row_is(*p, 3, "      500B  33.3%   cafe\xcc\x81-au-lait-noir-xy");
+    p->keys({"q"});
     expect_restored(*p, "0");
 }
 
@@ -269,14 +287,12 @@ TEST_F(Tui, EveryKey) {
     row_is(*p, 2, "     46.9K  76.6%        2   media/");
     p->keys({"g"});
     row_is(*p, 2, "     46.9K [########  ]  76.6%        2   media/");
-    // a: sizes on disk (a scan again), and back to lengths.
+    // a: sizes on disk (a scan again), and back to lengths; see ASwitches... for the figures.
     p->keys({"a"});
-    p->wait_for([](const std::vector<std::string>& s) {
-        return s.size() == 24 && s[23].find("largest first; disk usage; ? keys") != std::string::npos;
-    });
-    EXPECT_NE(p->screen()[23].find("; disk usage;"), std::string::npos) << joined(p->screen());
+    row_is(*p, 23, "sizes on disk: the tree scanned again");
     p->keys({"a"});
-    row_is(*p, 23, "total 61.2K, 7 entries, by size, largest first; ? keys");
+    row_is(*p, 23, "lengths: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "  61.2K");
     // r: the directory scanned again, a file made meanwhile in the listing.
     t_.file(kParent + "R/new", 10000);  // 72672 bytes: 71.0K; 10000 is 9.8K, 13.8%, 1 bar cell
     p->keys({"r"});
@@ -310,6 +326,74 @@ TEST_F(Tui, EveryKey) {
     expect_restored(*p, "0");
 }
 
+// The tree holds one total a directory: a is a scan of the whole tree again,
+// the directory shown and its selection found again in it, so that Left still
+// goes up within the tree. On disk (4096-byte blocks) each file of docs takes
+// a block: 12288 bytes, 12.0K, a third each (3 bar cells), by name among
+// equals. The root: link reaches clip first (the root's own files before
+// media), so media keeps big.iso's 40960; 12288 + 40960 + 8192 + 3 x 4096 =
+// 73728, 72.0K.
+TEST_F(Tui, ASwitchesToSizesOnDiskKeepingThePlaceAndTheSelection) {
+    auto p = start(root_);
+    shows(*p, root_screen_80());
+    p->keys({"Down", "Down", "Enter", "Down"});  // docs, b.txt selected
+    row_is(*p, 3, "     1000B [##        ]  22.2%        1   b.txt");
+    p->keys({"a"});
+    row_is(*p, 23, "sizes on disk: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    row_is(*p, 2, "      4.0K [###       ]  33.3%        1   a.txt");
+    row_is(*p, 3, "      4.0K [###       ]  33.3%        1   b.txt");
+    row_is(*p, 4, "      4.0K [###       ]  33.3%        1   old/");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"Left"});  // no question: the root is the tree's
+    row_is(*p, 0, "hoardix: " + root_ + "  72.0K");
+    row_is(*p, 23, "total 72.0K, 7 entries, by size, largest first; disk usage; ? keys");
+    row_is(*p, 2, "     40.0K [######    ]  55.6%        1   media/");
+    row_is(*p, 3, "     12.0K [##        ]  16.7%        3   docs/");
+    p->keys({"Enter"});  // docs, where Left came from
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    p->keys({"Down", "a"});
+    row_is(*p, 23, "lengths: the tree scanned again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  4.4K");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
+// --min-size hides the smaller entries, as in --list and the window's
+// listing; the keys move over the rows shown. -n does not apply: a browser
+// shows every entry (of at least the size), the rest a scroll away.
+TEST_F(Tui, MinSizeHidesSmallerEntriesAndNLimitsNothing) {
+    auto p = start(root_ + " -n 2 --min-size 2K");
+    std::vector<std::string> want = root_screen_80();
+    want.erase(want.begin() + 6, want.begin() + 9);  // esc 100B, tiny 24B, empty 0B: under 2048
+    want.insert(want.end() - 1, {"", "", ""});
+    want.back() = "total 61.2K, 4 of 7 entries, by size, largest first; min size 2.0K; ? keys";
+    shows(*p, want);
+    p->keys({"End", "Enter"});  // the last shown, not empty/
+    row_is(*p, 23, std::string(kWide) + ": not a directory");
+    p->keys({"Up", "Up", "Enter"});
+    row_is(*p, 23, "link: not a directory");
+    p->keys({"Up", "Enter"});  // media: big.iso and clip, both shown
+    row_is(*p, 0, "hoardix: " + root_ + "/media  46.9K");
+    row_is(*p, 23, "total 46.9K, 2 entries, by size, largest first; min size 2.0K; ? keys");
+    // By name the hidden entries lie among the shown (docs, empty, esc, link,
+    // media, tiny, 日本語): two steps up from media pass over esc and empty.
+    p->keys({"Left", "n"});
+    row_is(*p, 2, "      4.4K [#         ]   7.2%        3   docs/");
+    p->keys({"Up", "Up", "Enter"});  // docs, by name: a.txt alone is 2048 or more
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  4.4K");
+    row_is(*p, 2, "      2.9K [#######   ]  66.7%        1   a.txt");
+    row_is(*p, 3, "");
+    row_is(*p, 23, "total 4.4K, 1 of 3 entries, by name, A first; min size 2.0K; ? keys");
+    p->keys({"End", "Enter"});
+    row_is(*p, 23, "a.txt: not a directory");
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
 // The terminal's own encodings of the keys, decoded by the terminal library.
 TEST_F(Tui, Vt100AndTheLinuxConsole) {
     for (const char* term : {"vt100", "linux"}) {
@@ -335,8 +419,12 @@ TEST_F(Tui, Vt100AndTheLinuxConsole) {
 
 // In percent alone the listing is --list's, line for line, under the same switches and sort.
 TEST_F(Tui, TheSameListingAsList) {
-    const std::vector<std::vector<std::string>> runs = {{}, {"--sort", "name"}, {"--sort", "count", "--reverse"},
-                                                        {"--disk-usage"}, {"--no-follow", "--sort", "mtime"}};
+    const std::vector<std::vector<std::string>> runs = {{},
+                                                        {"--sort", "name"},
+                                                        {"--sort", "count", "--reverse"},
+                                                        {"--disk-usage"},
+                                                        {"--no-follow", "--sort", "mtime"},
+                                                        {"--min-size", "2K", "--sort", "name"}};
     for (const auto& opts : runs) {
         std::string args;
         for (const std::string& o : opts) args += " " + o;
@@ -366,14 +454,45 @@ TEST_F(Tui, TheSameListingAsList) {
     }
 }
 
-TEST_F(Tui, ScanProgressAndQStopsTheScan) {
+// The progress names the directory being read, not only the root: with two
+// readers, the root's subdirectories are read by the one they were handed to.
+// Every line seen while it scans names a directory of the tree by its path.
+TEST_F(Tui, ScanProgressNamesTheDirectoryBeingRead) {
+    auto p = start(root_, 80, 24, "HOARDIX_TEST_DIR_DELAY_MS=300 HOARDIX_THREADS=2");
+    // The line keeps the path's end, after "...".
+    const std::vector<std::string> dirs = {"/R", "/R/docs", "/R/docs/old", "/R/media", "/R/empty"};
+    const auto names_dir = [&](const std::string& row) {
+        for (const std::string& d : dirs)
+            if (row.size() >= d.size() && row.compare(row.size() - d.size(), d.size(), d) == 0) return true;
+        return false;
+    };
+    std::vector<std::string> seen, last;
+    bool below_root = false;
+    const bool listed = p->wait_for(
+        [&](const std::vector<std::string>& s) {
+            const auto t = trimmed(s);
+            if (t.size() > 2 && t[2].rfind("scanning: ", 0) == 0) {
+                if (seen.empty() || seen.back() != t[2]) seen.push_back(t[2]);
+                below_root = below_root || (names_dir(t[2]) && t[2].compare(t[2].size() - 2, 2, "/R") != 0);
+            }
+            return t.size() > 1 && t[1] == "      SIZE               SHARE    FILES   NAME";
+        },
+        &last);
+    ASSERT_TRUE(listed) << joined(last);
+    EXPECT_TRUE(below_root) << joined(seen);
+    for (const std::string& row : seen) {
+        EXPECT_NE(row.find(" dirs, "), std::string::npos) << row;
+        EXPECT_NE(row.find(" so far, reading ..."), std::string::npos) << row;
+        EXPECT_TRUE(names_dir(row)) << row;
+    }
+    p->keys({"q"});
+    expect_restored(*p, "0");
+}
+
+TEST_F(Tui, QWhileScanningStopsTheScanAndEnds) {
     auto p = start(root_, 80, 24, "HOARDIX_TEST_DIR_DELAY_MS=300 HOARDIX_THREADS=1");
     row_is(*p, 23, "q or Escape stops the scan");
-    p->wait_for([&](const std::vector<std::string>& s) {
-        return s.size() > 2 && s[2].rfind("scanning: ", 0) == 0 && s[2].find(" dirs, ") != std::string::npos &&
-               s[2].find(" so far in " + root_) != std::string::npos;
-    });
-    EXPECT_EQ(p->screen()[2].rfind("scanning: ", 0), 0u) << joined(p->screen());
+    ASSERT_TRUE(p->wait_for([](const std::vector<std::string>& s) { return s.size() > 2 && s[2].rfind("scanning: ", 0) == 0; }));
     p->keys({"q"});
     expect_restored(*p, "0");
 }
@@ -392,6 +511,19 @@ TEST_F(Tui, SigtermRestoresTheTerminal) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     expect_restored(*p, "143");
+}
+
+// SIGINT and SIGHUP while browsing, as SIGTERM: the terminal restored, then the end by that signal.
+TEST_F(Tui, SigintAndSighupRestoreTheTerminal) {
+    for (int sig : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto p = start(root_);
+        shows(*p, root_screen_80());
+        const int pid = p->child_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, sig), 0);
+        expect_restored(*p, std::to_string(128 + sig));
+    }
 }
 
 TEST_F(Tui, TheProgramEndsWhenItsTerminalGoesAway) {
@@ -433,6 +565,21 @@ TEST_F(Tui, AnNcduExportBrowsesAsItsListing) {
     // ncdu does not follow the link, which counts nothing; media is as scanned: 48000 of 54672 is 87.8%.
     row_is(*p, 2, "     46.9K  87.8%        2   media/");
     row_is(*p, 8, "        0B   0.0%        0 @ link");
+    // The export records sizes on disk too: a reads it again, in docs as it
+    // was, b.txt selected. On disk each file takes its 4096-byte blocks (the
+    // link none): docs 12288 (12.0K), media 49152 (48.0K) of 73728 (72.0K), 66.7%.
+    p->keys({"Down", "Enter", "Down", "a"});
+    row_is(*p, 23, "sizes on disk: the export read again");
+    row_is(*p, 0, "hoardix: " + root_ + "/docs  12.0K");
+    p->keys({"Enter"});
+    row_is(*p, 23, "b.txt: not a directory");
+    p->keys({"Left"});
+    row_is(*p, 0, "hoardix: " + root_ + "  72.0K");
+    row_is(*p, 2, "     48.0K  66.7%        2   media/");
+    row_is(*p, 23, "total 72.0K, 7 entries, by size, largest first; disk usage; ? keys");
+    p->keys({"a"});
+    row_is(*p, 23, "lengths: the export read again");
+    row_is(*p, 2, "     46.9K  87.8%        2   media/");
     // An import has no disk to scan again.
     p->keys({"r"});
     row_is(*p, 23, (root_ + ": an import cannot be scanned again").substr(0, 80));

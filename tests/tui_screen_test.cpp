@@ -191,7 +191,7 @@ TEST_F(TuiScreen, SmallTerminalsNeverOverflow) {
             look.share = share;
             for (const auto& rows : {tui_screen(root_view(6), ScanSwitches(), look, "", s[0], s[1]),
                                      tui_help_screen(look, s[0], s[1]),
-                                     tui_progress_screen("/r", ScanProgress{3, 4096}, look, s[0], s[1])}) {
+                                     tui_progress_screen("/r", ScanProgress{3, 4096, "/r"}, look, s[0], s[1])}) {
                 ASSERT_EQ(rows.size(), static_cast<size_t>(s[1]));
                 for (const ScreenRow& r : rows) {
                     size_t columns = 0;
@@ -216,8 +216,19 @@ TEST_F(TuiScreen, TheBottomLineNamesTheSortAndTheSwitchesOrSaysWhatItIsGiven) {
     EXPECT_EQ(row_text(tui_screen(v, sw, TuiLook(), "", 100, 24).back()),
               pad("total 59.1K, 7 entries, by name, Z first; disk usage, no-follow, -x, 2 excluded; ? keys", 100));
     EXPECT_EQ(row_text(tui_screen(v, sw, TuiLook(), "find: do", 100, 24).back()), pad("find: do", 100));
-    const auto progress = tui_progress_screen("/r", ScanProgress{12, 1536}, TuiLook(), 60, 5);
-    EXPECT_EQ(row_text(progress[2]), pad("scanning: 12 dirs, 1.5K so far in /r", 60));
+    const auto progress = tui_progress_screen("/r", ScanProgress{12, 1536, ""}, TuiLook(), 60, 5);
+    EXPECT_EQ(row_text(progress[2]), pad("scanning: 12 dirs, 1.5K so far, reading /r", 60));
+}
+
+// The progress names the directory being read, escaped, and keeps its end
+// when the line is short: "scanning: 12 dirs, 1.5K so far, reading " takes 40
+// of the 60 columns, the 20 left are "..." and the path's last 17.
+TEST_F(TuiScreen, TheProgressNamesTheDirectoryBeingRead) {
+    const ScanProgress p{12, 1536, "/r/docs/esc\x1b[31mred/old/deeper-still"};
+    EXPECT_EQ(row_text(tui_progress_screen("/r", ScanProgress{12, 1536, "/r/esc\x1b[31m"}, TuiLook(), 60, 5)[2]),
+              pad("scanning: 12 dirs, 1.5K so far, reading /r/esc\\x1b[31m", 60));
+    EXPECT_EQ(row_text(tui_progress_screen("/r", p, TuiLook(), 60, 5)[2]),
+              "scanning: 12 dirs, 1.5K so far, reading .../old/deeper-still");
 }
 
 }  // namespace
