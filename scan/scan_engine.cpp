@@ -29,6 +29,7 @@ bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
     mode.root_dev = root_dev;
     mode.keep_entries = opt.keep_entries;
     mode.keep_largest = opt.keep_largest;
+    mode.keep_types = opt.keep_types;
     return true;
 }
 
@@ -38,12 +39,14 @@ RootSizes root_sizes(const ReadMode* mode, const DirHandle& root) {
     return s;
 }
 
-void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, const ReadMode* mode,
-                     const RootSizes& root) {
+void collect_records(ScanTree& t, std::vector<std::pair<DirId, DirRecords>>& kept, TypeTotals& types,
+                     const ReadMode* mode, const RootSizes& root) {
     t.records.reserve(kept.size());
     for (auto& k : kept) t.records.emplace(k.first, std::move(k.second));
     kept.clear();
     if (!mode || !mode->keep_entries) return;
+    t.files_by_type = mode->keep_types;
+    t.types = std::move(types);
     DirRecords& r = t.records[t.nodes[0].id];
     r.own_asize = root.asize;
     r.own_dsize = root.dsize;
@@ -86,7 +89,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
         opt.progress(shared.counters.snapshot());
     }
     if (opt.progress) opt.progress(shared.counters.snapshot());
-    collect_records(t, shared.records, shared.mode, own);
+    collect_records(t, shared.records, shared.types, shared.mode, own);
     note_out_of_handles(t, shared);
     return t;
 }

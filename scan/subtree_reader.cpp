@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/saturating.h"
+#include "scan/file_type.h"
 #include "scan/path_join.h"
 
 namespace {
@@ -130,16 +131,20 @@ void SubtreeReader::leave() {
     }
     path_.pop_back();
     if (spent_levels_ > path_.size()) spent_levels_ = path_.size();
-    if (path_.empty() && !records_.empty()) {
+    if (path_.empty() && (!records_.empty() || !listing_.types.empty())) {
         std::lock_guard<std::mutex> lk(shared_.records_mu);
         for (auto& r : records_) shared_.records.push_back(std::move(r));
         records_.clear();
+        add_type_totals(shared_.types, listing_.types);
+        listing_.types.clear();
     }
 }
 
 void SubtreeReader::keep_records(const DirId& id) {
     DirRecords& r = listing_.rec;
-    if (r.shared.empty() && !shared_.mode->keep_entries) return;
+    // Counted by type, a directory leaves records only where files count later.
+    const ReadMode& m = *shared_.mode;
+    if (r.shared.empty() && (!m.keep_entries || (m.keep_types && r.entries.empty()))) return;
     records_.emplace_back(id, std::move(r));
 }
 

@@ -36,6 +36,7 @@ struct ScanShared {
     // What the readers kept about the directories they read, under the switches.
     std::mutex records_mu;
     std::vector<std::pair<DirId, DirRecords>> records;
+    TypeTotals types;  // under ReadMode::keep_types, every reader's
     int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
     // Set once by the first reader that could not get a descriptor at all;
     // every reader then stops.
