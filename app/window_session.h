@@ -11,6 +11,7 @@
 
 #include "app/report_cache.h"
 #include "app/report_history.h"
+#include "app/treemap_face.h"
 #include "browse/browser.h"
 
 // Lines the console echoes of an action, in the order printed.
@@ -34,4 +35,5 @@ struct WindowSession {
     std::vector<size_t> rows;
     std::shared_ptr<const Listing> rows_of;  // the listing rows were chosen from, by min_size
     int64_t min_size = 0;
+    TreemapFace treemap;  // the treemap or the types in the listing's place
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
+#include "scan/file_type.h"
 #include "scan/path_join.h"
 
 namespace {
@@ -67,6 +69,7 @@ struct Item {
     TreemapKind kind;
     uint32_t node, entry;
     std::string_view name;
+    uint32_t type;
 };
 
 const DirRecords* kept(const ScanTree& t, const ScanNode& n) {
@@ -74,8 +77,30 @@ const DirRecords* kept(const ScanTree& t, const ScanNode& n) {
     return it == t.records.end() || it->second.entries.empty() ? nullptr : &it->second;
 }
 
+// The place of each type in the map's list of types.
+class TypeIndex {
+public:
+    explicit TypeIndex(std::vector<TypeRow>& rows) : rows_(rows) {}
+    uint32_t add(std::string_view name, int64_t bytes) {
+        std::string type = file_type_of(name.data(), name.size());
+        auto it = at_.find(type);
+        if (it == at_.end()) {
+            it = at_.emplace(type, static_cast<uint32_t>(rows_.size())).first;
+            rows_.push_back(TypeRow{std::move(type), 0, 0});
+        }
+        rows_[it->second].files += 1;
+        rows_[it->second].bytes += bytes;
+        return it->second;
+    }
+
+private:
+    std::vector<TypeRow>& rows_;
+    std::unordered_map<std::string, uint32_t> at_;
+};
+
 // The entries of the directory at node with a size, largest first, equal ones by name.
-void entries_of(const ScanTree& t, uint32_t node, const TreemapOptions& opt, std::vector<Item>& out) {
+void entries_of(const ScanTree& t, uint32_t node, const TreemapOptions& opt, TypeIndex& types,
+                std::vector<Item>& out) {
     out.clear();
     const ScanNode& n = t.nodes[node];
     int64_t dir_bytes = 0;
@@ -85,18 +110,18 @@ void entries_of(const ScanTree& t, uint32_t node, const TreemapOptions& opt, std
         if (!d.opened) continue;
         dir_bytes += d.bytes;
         dir_files += d.files;
-        if (d.bytes > 0) out.push_back(Item{d.bytes, d.files, TreemapKind::dir, c, 0, d.name});
+        if (d.bytes > 0) out.push_back(Item{d.bytes, d.files, TreemapKind::dir, c, 0, d.name, 0});
     }
     if (const DirRecords* r = kept(t, n)) {
         for (size_t k = 0; k < r->entries.size(); ++k) {
             const EntryRecord& e = r->entries[k];
             const int64_t bytes = opt.disk_usage ? e.dsize : e.asize;
             if (e.kind != EntryKind::file || bytes <= 0) continue;
-            out.push_back(Item{bytes, 1, TreemapKind::file, node, static_cast<uint32_t>(k),
-                               std::string_view(r->names).substr(e.name_at, e.name_len)});
+            const std::string_view name = std::string_view(r->names).substr(e.name_at, e.name_len);
+            out.push_back(Item{bytes, 1, TreemapKind::file, node, static_cast<uint32_t>(k), name, types.add(name, bytes)});
         }
     } else if (n.bytes > dir_bytes) {
-        out.push_back(Item{n.bytes - dir_bytes, n.files - dir_files, TreemapKind::files_here, node, 0, {}});
+        out.push_back(Item{n.bytes - dir_bytes, n.files - dir_files, TreemapKind::files_here, node, 0, {}, 0});
     }
     std::sort(out.begin(), out.end(), [](const Item& a, const Item& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
@@ -115,12 +140,12 @@ TreemapRect inside(TreemapRect r, const TreemapOptions& opt) {
 
 class Layout {
 public:
-    Layout(const ScanTree& t, const TreemapOptions& opt, Treemap& m) : t_(t), opt_(opt), m_(m) {}
+    Layout(const ScanTree& t, const TreemapOptions& opt, Treemap& m) : t_(t), opt_(opt), m_(m), types_(m.types) {}
 
     // Lays out the entries of the directory at node in r as cells whose
     // parent is parent, then the directories among them large enough.
     void directory(uint32_t node, TreemapRect r, uint32_t parent, uint16_t depth) {
-        entries_of(t_, node, opt_, items_);
+        entries_of(t_, node, opt_, types_, items_);
         int64_t total = 0;
         for (const Item& i : items_) total += i.bytes;
         const double px = static_cast<double>(r.width()) * r.height();
@@ -136,6 +161,7 @@ public:
                            const Item& i = items_[k];
                            c.parent = parent, c.depth = depth, c.kind = i.kind;
                            c.node = i.node, c.entry = i.entry, c.bytes = i.bytes, c.files = i.files;
+                           c.type = i.type;
                            c.inner = c.kind == TreemapKind::dir ? inside(c.r, opt_) : c.r;
                            m_.cells.push_back(c);
                        });
@@ -160,6 +186,7 @@ private:
     const ScanTree& t_;
     const TreemapOptions& opt_;
     Treemap& m_;
+    TypeIndex types_;
     std::vector<Item> items_;  // the directory being laid out: reused, as each is done before the next
     std::vector<double> areas_;
 };

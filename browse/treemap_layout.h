@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/file_types.h"
 #include "scan/scan_tree.h"
 
 // Corners in pixels, right and bottom edges not included.
@@ -41,6 +42,7 @@ struct TreemapCell {
     uint32_t first_child = 0, nchildren = 0;  // a directory's entries, laid out (contiguous in cells)
     uint32_t node = 0;
     uint32_t entry = 0;
+    uint32_t type = 0;   // a file's: its place in Treemap::types
     uint16_t depth = 0;  // 0: an entry of the directory laid out
     TreemapKind kind = TreemapKind::dir;
     int64_t bytes = 0;
@@ -65,6 +67,10 @@ struct Treemap {
     // subdivided directory's entries together, parents before children.
     std::vector<TreemapCell> cells;
     uint32_t top_count = 0;
+    // The types of the files of every directory laid out (those too small
+    // to be a cell among them), in the order first met: what the picture
+    // shows of each type.
+    std::vector<TypeRow> types;
 };
 
 // The treemap of the directory at node of the totalled t in a width x height

@@ -280,6 +280,23 @@ TEST(TreemapLayout, SampleTreeByHand) {
     EXPECT_EQ(treemap_cell_name(t, m.cells[m.cells[lib].first_child]), "a.o");
     EXPECT_EQ(treemap_cell_name(t, m.cells[m.cells[lib].first_child + 1]), "b.o");
     EXPECT_EQ(treemap_cell_path(t, m, m.cells[lib], "R"), "R/src/lib");
+    // The types of the files of the directories laid out: every directory is.
+    ASSERT_EQ(m.types.size(), 7u);  // txt, "" (dust), c, o, mkv, mp3, png
+    long files = 0;
+    int64_t bytes = 0;
+    for (const TypeRow& r : m.types) {
+        files += r.files;
+        bytes += r.bytes;
+        if (r.type == "png") {
+            EXPECT_EQ(r.bytes, 10000);
+        }
+        if (r.type == "o") {
+            EXPECT_EQ(r.files, 3);
+        }
+    }
+    EXPECT_EQ(files, 409);  // 2 at the top, 2 + 3 in src, 2 + 400 in media
+    EXPECT_EQ(bytes, 679003);
+    EXPECT_EQ(m.types[film.type].type, "mkv");
 }
 
 TEST(TreemapLayout, SmallAreaNestsLessAndLeavesDustOut) {
