@@ -35,3 +35,12 @@ struct TreemapFace {
     bool types_reverse = false;
     size_t types_selected = 0, types_top = 0;
 };
+
+// What the status line says of cell of m, a treemap of the directory named
+// path of total bytes: "PATH: SIZE, SHARE of DIR" ("/" after a directory's
+// path; a directory's files kept only as its count, "PATH (N files)").
+std::string treemap_cell_status(const ScanTree& t, const Treemap& m, uint32_t cell, const std::string& path,
+                                int64_t total);
+// The entry of l (the listing m is of) that cell is or lies in; false for
+// none (a directory's files as one cell).
+bool treemap_listing_entry(const ScanTree& t, const Treemap& m, uint32_t cell, const Listing& l, size_t& entry);

@@ -221,43 +221,16 @@ uint32_t cell_at(const WindowSession& s, int x, int y) {
 }
 
 std::string cell_status(const WindowSession& s, uint32_t cell) {
-    const TreemapFace& f = s.treemap;
     const Listing& l = listed(s);
-    const TreemapCell& c = f.map->cells[cell];
-    std::shared_ptr<ScanTree> tree = s.browser->tree();
-    std::string path = treemap_cell_path(*tree, *f.map, c, l.path);
-    if (c.kind == TreemapKind::dir) path += '/';
-    if (c.kind == TreemapKind::files_here) path += fmt(" (%ld files)", c.files);
-    char size[32];
-    human(c.bytes, size);
-    return fmt("%s: %s, %s of %s", path.c_str(), size, percent(c.bytes, l.bytes).c_str(), l.path.c_str());
-}
-
-// The listing's entry the cell is or lies in, as the listing selects it.
-size_t entry_of(const WindowSession& s, uint32_t cell, bool& found) {
-    const TreemapFace& f = s.treemap;
-    const TreemapCell& top = f.map->cells[treemap_top_of(*f.map, cell)];
-    const Listing& l = listed(s);
-    std::shared_ptr<ScanTree> tree = s.browser->tree();
-    const std::string name = treemap_cell_name(*tree, top);
-    for (size_t i = 0; i < l.entries.size(); ++i) {
-        const ListEntry& e = l.entries[i];
-        if (top.kind == TreemapKind::dir ? e.node == int64_t(top.node) : (!e.dir && e.name == name)) {
-            found = true;
-            return i;
-        }
-    }
-    found = false;
-    return 0;
+    return treemap_cell_status(*s.browser->tree(), *s.treemap.map, cell, l.path, l.bytes);
 }
 
 void pick(WindowSession& s, int x, int y) {
     const uint32_t cell = cell_at(s, x, y);
     if (cell == kTreemapNone) return;
     s.treemap.selected = cell;
-    bool found = false;
-    const size_t entry = entry_of(s, cell, found);
-    if (found) s.browser->select(entry);
+    size_t entry = 0;
+    if (treemap_listing_entry(*s.browser->tree(), *s.treemap.map, cell, listed(s), entry)) s.browser->select(entry);
     g_status_label->label = sanitize_display(cell_status(s, cell));
 }
 
