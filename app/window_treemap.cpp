@@ -327,6 +327,7 @@ void show_face(WindowSession& s, ListingFace face) {
         show_place(s, s.min_size);  // the selection the treemap made in view
         return;
     }
+    g_status_label->label = sanitize_display(s.browser->view().status);  // no rectangle's any more
     show_listing_face(s);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The pictures of the window in docs/window.md, taken by the program's own capture
-# (--screenshot) on a private Xvfb. Rerun after a change to the look:
+# The pictures of the window in docs/window.md and of its treemap in
+# docs/treemap.md, taken by the program's own capture (--screenshot) on a
+# private Xvfb. Rerun after a change to the look:
 #   scripts/screenshots.sh            # into docs/
 #   scripts/screenshots.sh DIR        # into DIR, every theme and the plain look
 set -euo pipefail
@@ -64,12 +65,64 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   wait "$app"
 }
 
+# A home directory to see the treemap of: photos by the hundred, a few
+# large videos, a source tree of many small files and its build, music,
+# downloads. Each line: how many files, their size in KiB (each a little
+# off it, the same every run), their extension, where, a name for them.
+while read -r count kib ext dir name; do
+  mkdir -p "$data/home/$dir"
+  for i in $(seq 1 "$count"); do
+    truncate -s $((kib * 1024 * (60 + (i * 37) % 80) / 100)) "$data/home/$dir/$name$i.$ext"
+  done
+done <<'HOME'
+  1 4200000 mkv videos       holiday
+  2 1900000 mp4 videos/phone clip
+  3  700000 MOV videos/phone VID_
+180    4800 jpg photos/2023  IMG_
+140    5200 JPG photos/2024  DSC
+ 40   25000 raw photos/2024  DSC
+ 60     900 png photos/edits edit
+  1 2100000 iso downloads    debian-12-amd64-
+  4  300000 zip downloads    backup-
+  6   40000 pdf downloads    manual-
+ 30    9000 flac music/album track
+120    4000 mp3 music/mix    song
+300      12 c   code/src     module
+200       4 h   code/src     module
+300      60 o   code/build   module
+  2  380000 a   code/build   libhoardix
+ 20     200 txt documents    notes
+ 15    1200 pdf documents    paper
+HOME
+
+# The treemap of that home directory: scanned, then Ctrl+T, the pointer on
+# the largest video so that the status line says what it is.
+shoot_treemap() {  # NAME [hoardix options...]
+  local name=$1; shift
+  (cd "$data" && exec "$top/build/release/hoardix" --quiet --geometry 1000x720 --screenshot "$out/$name.png" "$@" \
+    >/dev/null) &
+  local app=$!
+  local win
+  win=$(xdotool search --sync --name '^hoardix - util_formdeck$' | head -n 1)
+  sleep 0.3
+  xdotool type --window "$win" --delay 10 home
+  xdotool key --window "$win" Return
+  sleep 0.4
+  xdotool key --window "$win" ctrl+t
+  sleep 0.2
+  xdotool mousemove --window "$win" 180 420
+  wait "$app"
+}
+
 if [ -z "$all" ]; then
   shoot window-dark -- --theme github-dark
   shoot window-light -- --theme github-light
+  shoot_treemap treemap-dark --theme github-dark
+  shoot_treemap treemap-light --theme github-light
 else
   for theme in $("$top/build/release/hoardix" --theme | awk 'NR > 1 && NF { print $1 }'); do
     shoot "window-$theme" -- --theme "$theme"
+    shoot_treemap "treemap-$theme" --theme "$theme"
   done
   shoot window-plain QUILLET_ROUNDED=off -- --theme github-dark
 fi

@@ -19,11 +19,14 @@ const int kSwatch = 10;  // a legend key's square
 
 unsigned long pixel(Display* dpy, int screen, Srgb c) { return xf::alloc_color_cached(dpy, screen, c.r, c.g, c.b); }
 
-void outline(Display* dpy, Drawable d, GC gc, int screen, Srgb c, const XRectangle& r) {
-    if (r.width < 3 || r.height < 3) return;
+// A line of width w just inside r.
+void outline(Display* dpy, Drawable d, GC gc, int screen, Srgb c, const XRectangle& r, int w) {
+    if (r.width < 2 * w + 1 || r.height < 2 * w + 1) return;
     XSetForeground(dpy, gc, pixel(dpy, screen, c));
-    XSetLineAttributes(dpy, gc, 2, LineSolid, CapButt, JoinMiter);
-    XDrawRectangle(dpy, d, gc, r.x + 1, r.y + 1, static_cast<unsigned>(r.width - 2), static_cast<unsigned>(r.height - 2));
+    XSetLineAttributes(dpy, gc, static_cast<unsigned>(w), LineSolid, CapButt, JoinMiter);
+    const int in = (w + 1) / 2;
+    XDrawRectangle(dpy, d, gc, r.x + in, r.y + in, static_cast<unsigned>(r.width - 2 * in),
+                   static_cast<unsigned>(r.height - 2 * in));
     XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
 }
 
@@ -32,7 +35,6 @@ void outline(Display* dpy, Drawable d, GC gc, int screen, Srgb c, const XRectang
 GtkTreemapView::GtkTreemapView()
     : bg_color(xf::palette_or(kQlSurface, Srgb{255, 255, 255})),
       focus_color(xf::palette_or(kQlAccent, Srgb{60, 120, 200})),
-      hover_color(xf::palette_or(kQlText, Srgb{20, 20, 20})),
       selected_color(xf::palette_or(kQlAccent, Srgb{60, 120, 200})) {}
 
 SStyle GtkTreemapView::style() const { return style_manager ? style_manager->resolve(style_name) : SStyle(); }
@@ -98,8 +100,10 @@ void GtkTreemapView::draw() {
         xf::draw_text(display, window, gc, xf::with_text(s, display, screen, n.ink), n.box.x + 2, n.box.y + 1 + a,
                       n.text);
     }
-    outline(display, window, gc, screen, selected_color, selected);
-    outline(display, window, gc, screen, hover_color, hovered);
+    outline(display, window, gc, screen, selected_color, selected, 2);
+    // Black under white: seen on every fill, in every theme.
+    outline(display, window, gc, screen, Srgb{0, 0, 0}, hovered, 3);
+    outline(display, window, gc, screen, Srgb{255, 255, 255}, hovered, 1);
     if (!legend.empty()) {
         const XRectangle m = map_area();
         int x = m.x;

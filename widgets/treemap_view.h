@@ -48,7 +48,7 @@ public:
     // Outlined over the fills; width 0 for none.
     XRectangle hovered{0, 0, 0, 0}, selected{0, 0, 0, 0};
 
-    Srgb bg_color, focus_color, hover_color, selected_color;
+    Srgb bg_color, focus_color, selected_color;
 
     std::function<void(int x, int y)> on_hover;     // the pointer moved over the map
     std::function<void(int x, int y)> on_pick;      // a click
