@@ -283,6 +283,40 @@ TEST_P(TreemapWindow, HoverClickDoubleClickAndUpAsInTheListing) {
     EXPECT_EQ(copied(), tree.path("R/big/inner"));
 }
 
+// "By type" from the menu: a list in the treemap's place; a click on TYPE
+// sorts it by name (.dat, .jpg, .mp4, .txt, where size put .mp4 first), a
+// second reverses, a click on SIZE brings back the first order; "By type"
+// again shows the listing, Ctrl+T the treemap as it was, its pick kept.
+TEST_P(TreemapWindow, ByTypeListsTheTypesAndSortsByTheirHeaders) {
+    start_on(tree.path("R"));
+    press(3, 300, 450);  // the menu's button picks the rectangle under it: outlined from now on
+    key(XK_Escape);
+    point(5, 5);
+    const Pixels map = settled(kView);
+    auto menu_item = [&](int item) {
+        press(3, 300, 450);
+        for (int i = 0; i <= item; ++i) key(XK_Down);
+        key(XK_Return);
+    };
+    menu_item(4);  // By type
+    ASSERT_TRUE(eventually([&] { return settled(kView) != map; }));
+    const Pixels by_size = settled(kView);
+    EXPECT_EQ(region_of(by_size, kHue0).count, 0);  // no rectangle of the map left
+    const int header_y = 337;
+    press(1, 250, header_y);  // TYPE
+    EXPECT_TRUE(eventually([&] { return settled(kView) != by_size; }));
+    const Pixels by_name = settled(kView);
+    press(1, 250, header_y);
+    EXPECT_TRUE(eventually([&] { return settled(kView) != by_name; }));
+    press(1, 60, header_y);  // SIZE
+    EXPECT_TRUE(eventually([&] { return settled(kView) == by_size; }));
+    menu_item(4);
+    EXPECT_TRUE(eventually([&] { return settled(kView) != by_size; }));
+    key_with(XK_Control_L, XK_t);
+    point(5, 5);
+    EXPECT_TRUE(eventually([&] { return settled(kView) == map; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, TreemapWindow, ::testing::Values("github-dark", "solarized-light"));
 
 }  // namespace
