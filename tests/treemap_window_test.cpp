@@ -283,6 +283,29 @@ TEST_P(TreemapWindow, HoverClickDoubleClickAndUpAsInTheListing) {
     EXPECT_EQ(copied(), tree.path("R/big/inner"));
 }
 
+// Colours by entry, from the menu: R's entries by size are big (first
+// colour), notes.txt (second) and small (third), so notes.txt turns from the
+// third colour (.txt) to the second, c.jpg in small from the fourth (.jpg)
+// to the third, b.dat in big from the second (.dat) to the first.
+TEST_P(TreemapWindow, ColoursByEntryGiveEachTopEntryItsOwn) {
+    start_on(tree.path("R"));
+    point(5, 5);
+    const Pixels by_type = settled(kView);
+    const Region txt = region_of(by_type, kHue2), jpg = region_of(by_type, kHue3), dat = region_of(by_type, kHue1);
+    ASSERT_GT(txt.count, 0);
+    ASSERT_GT(jpg.count, 0);
+    ASSERT_GT(dat.count, 0);
+    press(3, txt.cx(), txt.cy());
+    for (int i = 0; i < 6; ++i) key(XK_Down);
+    key(XK_Return);
+    point(5, 5);
+    ASSERT_TRUE(eventually([&] { return settled(kView) != by_type; }));
+    const Pixels by_entry = settled(kView);
+    EXPECT_EQ(by_entry.at(txt.cx(), txt.cy() + 5), kHue1);
+    EXPECT_EQ(by_entry.at(jpg.cx(), jpg.cy() + 5), kHue2);
+    EXPECT_EQ(by_entry.at(dat.cx(), dat.cy() + 5), kHue0);
+}
+
 // "By type" from the menu: a list in the treemap's place; a click on TYPE
 // sorts it by name (.dat, .jpg, .mp4, .txt, where size put .mp4 first), a
 // second reverses, a click on SIZE brings back the first order; "By type"
