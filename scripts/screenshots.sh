@@ -43,12 +43,11 @@ done <<'TREE'
   60M documents/letters/all.tar
 TREE
 
-# The window as launched, driven by real input before the capture (2 s after
-# start): Directory has the keys, so "data" and Return scan the tree; a double
-# click on the largest directory's row (the fourth line) opens its listing
-# from memory, directories and files, largest first.
-shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
-  local name=$1; shift
+# The window on a tree of $data, driven by real input before the capture
+# (2 s after start): Directory has the keys at launch, so DIR and Return scan
+# the tree; then THEN acts on the window.
+capture() {  # NAME DIR THEN [ENV=VALUE...] -- [hoardix options...]
+  local name=$1 dir=$2 then=$3; shift 3
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
@@ -58,11 +57,20 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local win
   win=$(xdotool search --sync --name '^hoardix - util_formdeck$' | head -n 1)
   sleep 0.3
-  xdotool type --window "$win" --delay 10 data
+  xdotool type --window "$win" --delay 10 "$dir"
   xdotool key --window "$win" Return
   sleep 0.4
-  xdotool mousemove --window "$win" 300 386 click --repeat 2 --delay 60 1
+  "$then" "$win"
   wait "$app"
+}
+
+# The window as launched on data: a double click on the largest directory's
+# row (the fourth line) opens its listing from memory, directories and
+# files, largest first.
+open_largest() { xdotool mousemove --window "$1" 300 386 click --repeat 2 --delay 60 1; }
+shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
+  local name=$1; shift
+  capture "$name" data open_largest "$@"
 }
 
 # A home directory to see the treemap of: photos by the hundred, a few
@@ -97,21 +105,14 @@ HOME
 
 # The treemap of that home directory: scanned, then Ctrl+T, the pointer on
 # the largest video so that the status line says what it is.
+show_treemap() {
+  xdotool key --window "$1" ctrl+t
+  sleep 0.2
+  xdotool mousemove --window "$1" 180 420
+}
 shoot_treemap() {  # NAME [hoardix options...]
   local name=$1; shift
-  (cd "$data" && exec "$top/build/release/hoardix" --quiet --geometry 1000x720 --screenshot "$out/$name.png" "$@" \
-    >/dev/null) &
-  local app=$!
-  local win
-  win=$(xdotool search --sync --name '^hoardix - util_formdeck$' | head -n 1)
-  sleep 0.3
-  xdotool type --window "$win" --delay 10 home
-  xdotool key --window "$win" Return
-  sleep 0.4
-  xdotool key --window "$win" ctrl+t
-  sleep 0.2
-  xdotool mousemove --window "$win" 180 420
-  wait "$app"
+  capture "$name" home show_treemap -- --geometry 1000x720 "$@"
 }
 
 if [ -z "$all" ]; then
