@@ -35,6 +35,7 @@ bool compare_conflict(const RunOptions& o, Result& r) {
     if (o.compare_from.empty())
         return o.change_order_given && refuse(r, "hoardix: error: --sort growth, shrink and change need --compare OLD");
     if (o.files) return refuse(r, "hoardix: error: --compare sets directories side by side: not with --files");
+    if (o.types) return refuse(r, "hoardix: error: --compare sets directories side by side: not with --types");
     if (o.sort_given) return refuse(r, "hoardix: error: with --compare, --sort takes growth, shrink or change");
     return false;
 }

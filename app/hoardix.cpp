@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
         "--min-size", "--min-size=", "--selftest", "--selftest=", "--tree", "--tree=",
         "--disk-usage", "--disk-usage=", "--no-follow", "--no-follow=", "--one-file-system", "--one-file-system=",
         "--exclude", "--exclude=", "--exclude-from", "--exclude-from=", "--export", "--export=",
-        "--import", "--import=", "--compare", "--compare=", "--list", "--list=", "--files", "--files=", "--sort", "--sort=",
+        "--import", "--import=", "--compare", "--compare=", "--list", "--list=", "--files", "--files=",
+        "--types", "--types=", "--sort", "--sort=",
         "--reverse", "--reverse=", "--window", "--tui", "--print-on-exit"};
     static const std::vector<std::string> value_names = {"root_fs_free_bytes", "root_fs_used_bytes"};
     int parsed = ql_options_parse(argc, argv, "hoardix", "1.0.0",
                                   "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
-                                  "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --sort --reverse --window --tui --print-on-exit "
+                                  "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --types --sort --reverse --window --tui --print-on-exit "
                                   "(common options come first; --logic ... is verbatim)",
                                   app_options, value_names, g_opts);
     if (parsed == kQlParseDone) return parser_output_written();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/exit_status.h"
+#include "browse/file_types.h"
 #include "browse/largest_files.h"
 #include "browse/listing.h"
 #include "scan/text_format.h"
@@ -14,6 +15,9 @@ const char* const kListHelp[] = {
     "                         > another file system, H several names, @ a link or not a file, e empty;",
     "                         -n N: at most N, default all; --min-size hides smaller entries)",
     "  --files                the N largest files under PATH (-n, default 10), one a line: SIZE, PATH as the table prints them",
+    "  --types                the N largest file types under PATH (-n, default 10): SIZE, SHARE of PATH, FILES, TYPE",
+    "                         (TYPE: the extension, case-folded, as .jpg; (none) for a name without a dot, with",
+    "                         dots only in front, or ending in one); --min-size hides smaller types; --import likewise",
     "  --sort KEY             --list's order: size, count, mtime (largest, newest first) or name",
     "  --reverse              --list's order the other way round (equal keys still by name)",
     "  --import FILE --list [DIR]  DIR: a directory inside the import, named as its table names it or from its",
@@ -28,6 +32,8 @@ bool list_parse(const std::vector<std::string>& a, size_t& i, RunOptions& o, Res
         o.list = true;
     } else if (s == "--files") {
         o.files = true;
+    } else if (s == "--types") {
+        o.types = true;
     } else if (s == "--reverse") {
         o.sort.reverse = true;
     } else if (s == "--sort" && i + 1 < a.size()) {
@@ -48,6 +54,12 @@ bool list_parse(const std::vector<std::string>& a, size_t& i, RunOptions& o, Res
 }
 
 bool list_conflict(const RunOptions& o, Result& r) {
+    if (o.types && (o.list || o.files || o.tree)) {
+        r.err.push_back(o.tree ? "hoardix: error: --tree is a report of its own: give it or --types"
+                               : "hoardix: error: --types is a report of its own: give it or --list or --files");
+        r.rc = kExitUsage;
+        return true;
+    }
     if (!(o.list || o.files) || (!(o.list && o.files) && !o.tree)) return false;
     r.err.push_back(o.tree ? "hoardix: error: --tree is a report of its own: give it or --list or --files"
                            : "hoardix: error: --list lists a directory, --files the largest files: give one of them");
@@ -76,20 +88,37 @@ void entries_report(Result& r, const ScanTree& t, uint32_t node, const std::stri
     }
 }
 
-void files_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o) {
-    // The table's own summary line, so that the two reports of one scan agree.
+// The table's own summary line, so that the reports of one scan agree.
+void table_summary(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o) {
     RunOptions head = o;
     head.top = 0;
     head.fill_dir_list = false;
     Result h;
     run_report(h, t, node, path, head);
     r.out.push_back(h.out.front());
+}
+
+void files_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o) {
+    table_summary(r, t, node, path, o);
     r.out.push_back(fmt("%10s  %s", "SIZE", "FILE"));
     const size_t most = o.top > 0 ? static_cast<size_t>(o.top) : 0;
     char size[32];
     for (const FileRow& f : largest_files(t, node, path, o.switches.disk_usage, most, o.min_size)) {
         human(f.bytes, size);
         r.out.push_back(fmt("%10s  ", size) + f.path);
+    }
+}
+
+void types_report(Result& r, const ScanTree& t, uint32_t node, const std::string& path, const RunOptions& o) {
+    table_summary(r, t, node, path, o);
+    r.out.push_back(types_header());
+    const size_t most = o.top > 0 ? static_cast<size_t>(o.top) : 0;
+    size_t shown = 0;
+    for (const TypeRow& row : file_types(t, node, o.switches.disk_usage)) {
+        if (shown == most) break;
+        if (row.bytes < o.min_size) continue;
+        r.out.push_back(types_line(row, t.nodes[node].bytes));
+        ++shown;
     }
 }
 
@@ -119,6 +148,8 @@ void list_report(Result& r, const ScanTree& t, const RunOptions& o, bool importe
     if (at < 0) return;
     if (o.files)
         files_report(r, t, static_cast<uint32_t>(at), path, o);
+    else if (o.types)
+        types_report(r, t, static_cast<uint32_t>(at), path, o);
     else
         entries_report(r, t, static_cast<uint32_t>(at), path, o);
 }

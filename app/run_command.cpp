@@ -271,7 +271,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     if (!o.import_from.empty()) {
         ImportError e;
         ImportMeta now_meta;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.list || o.files, &now_meta)) {
+        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.listing(), &now_meta)) {
             r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
                                 e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
             r.rc = kExitInvalidImport;
@@ -281,9 +281,11 @@ Result run_scan_report(const RunOptions& opts, Result r) {
         if (o.switches.disk_usage) count_first_file_meetings(t);
         scan_tree_totals(t);
     } else {
-        // The largest files need no more than what may be among them; an export needs all.
+        // The largest files need no more than what may be among them, the
+        // types no more than their counts; an export needs all.
         const size_t largest = o.files && !exporting ? static_cast<size_t>(std::max(o.top, 1)) : 0;
-        t = scan_for_report(o.path.c_str(), o.switches, exporting || o.files, largest);
+        t = scan_for_report(o.path.c_str(), o.switches, exporting || o.files || o.types, largest,
+                            o.types && !exporting);
         if (o.list && !exporting) keep_root_entries(t, o.switches);  // all a listing of the root needs
     }
     // A root that cannot be scanned is a failure, not an empty report; nothing is exported.
@@ -307,7 +309,7 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     const std::string top = o.import_from.empty() ? o.path : t.nodes[0].name;
     if (comparing && !t.incomplete)
         compare_report(to_stdout ? unseen : r, then, t, top, o);
-    else if (o.list || o.files)
+    else if (o.listing())
         list_report(to_stdout ? unseen : r, t, o, !o.import_from.empty());
     else
         run_report(to_stdout ? unseen : r, t, 0, top, o);

@@ -26,8 +26,10 @@ struct RunOptions {
     std::string export_to;                   // "-": standard output, and no report
     std::string import_from;
     // Instead of the table: the entries of the directory (--list), in the
-    // order asked for, or the largest files below it (--files).
-    bool list = false, files = false;
+    // order asked for, the largest files below it (--files), or the space
+    // below it by file type (--types).
+    bool list = false, files = false, types = false;
+    bool listing() const { return list || files || types; }
     SortOrder sort;
     bool sort_given = false;  // a --sort key of the listing's
     // --compare: an earlier export to set the scan against, in this order.

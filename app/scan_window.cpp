@@ -18,6 +18,7 @@
 #include "app/gui_actions.h"
 #include "app/selection_paste.h"
 #include "app/window_listing.h"
+#include "app/window_treemap.h"
 #include "app/selftest.h"
 #include "app/window_clipboard.h"
 #include "app/window_opener.h"
@@ -285,7 +286,7 @@ void set_focused(W& w, bool on) {
 void set_focused(GtkLabel&, bool) {}
 
 // The context menu's items over a report; a listing adds the removals.
-const size_t kReportItems = 3;
+const size_t kReportItems = 6;
 
 RemovalPlan g_pending_removal;  // what the confirmation open asks about
 
@@ -345,15 +346,21 @@ void install_actions() {
     };
     g_menu = new GtkMenu;
     attach_to_window(*g_menu);
-    g_menu->items = {"Copy path", "Open", "Listing or report (Ctrl+L)"};
+    g_menu->items = {"Copy path", "Open", "Listing or report (Ctrl+L)", "Treemap or listing (Ctrl+T)", "By type",
+                     "Treemap colours: by type or entry"};
     g_menu->on_choose = [](int item) {
+        if (listing_face_menu(g_session, item, g_last_time)) return;
         if (item == 0) copy_current_directory(g_session, g_last_time);
         if (item == 1) open_current_directory(g_session);
         if (item == 2) toggle_listing(g_session);
-        if (item == 3) start_removal(RemovalAction::trash);
-        if (item == 4) start_removal(RemovalAction::erase);
+        if (item == 6) start_removal(RemovalAction::trash);
+        if (item == 7) start_removal(RemovalAction::erase);
     };
     g_view->on_context = [](int, int x, int y) {
+        g_menu->items.resize(kReportItems);
+        g_menu->popup(x, y, g_width, g_height);
+    };
+    g_treemap->on_context = [](int x, int y) {
         g_menu->items.resize(kReportItems);
         g_menu->popup(x, y, g_width, g_height);
     };
@@ -462,6 +469,10 @@ bool window_key(KeySym keysym, unsigned state) {
         toggle_listing(g_session);
         return true;
     }
+    if (ctrl && (keysym == 't' || keysym == 'T')) {
+        toggle_treemap(g_session);
+        return true;
+    }
     if (ctrl && (keysym == 'o' || keysym == 'O')) {
         open_current_directory(g_session);
         return true;
@@ -514,6 +525,7 @@ bool key_press(XKeyEvent& ev) {
         return true;
     }
     const std::string text = xf::keysym_utf8(keysym, lookup);
+    if (is_view(c) && listing_face_key(g_session, keysym, text.c_str(), ev.state, ev.time)) return true;
     return visit(c, [&](auto& w) { return offer_key(w, keysym, text.c_str(), ev.state); });
 }
 
@@ -528,6 +540,10 @@ bool button_press(const XButtonEvent& ev) {
     g_last_time = ev.time;
     if (g_menu->open) return g_menu->on_button_press(ev.x, ev.y, ev.button);
     if (g_confirm->open) return g_confirm->on_button_press(ev.x, ev.y, ev.button);
+    if (listing_face_press(g_session, ev)) {
+        if (g_focus < 0 || !is_view(kForm[g_focus])) set_focus(row_of(&g_list));
+        return true;
+    }
     // Ctrl+click marks the entry under the pointer, the selection staying where it is.
     if (g_list->visible && ev.button == 1 && (ev.state & ControlMask)) {
         const long row = g_list->row_at(ev.x, ev.y);
@@ -557,6 +573,7 @@ bool button_press(const XButtonEvent& ev) {
 
 // A press on the check box ends at the box: the release goes nowhere else.
 bool button_release(const XButtonEvent& ev) {
+    if (listing_face_release(g_session, ev)) return true;
     for (const Control& c : kForm) {
         if (c.kind == Kind::kCheck && (*static_cast<GtkCheckButton**>(c.global))->pressed)
             return (*static_cast<GtkCheckButton**>(c.global))->on_button_release(ev.x, ev.y, ev.button);
@@ -569,6 +586,7 @@ bool motion(const XMotionEvent& ev) {
     if (g_menu->open) return g_menu->on_motion(ev.x, ev.y);
     if (g_confirm->open) return g_confirm->on_motion(ev.x, ev.y);
     if (g_list->dragging()) return g_list->on_motion(ev.x, ev.y);
+    if (listing_face_motion(g_session, ev)) return true;
     for (const Control& c : kForm) {
         if (c.kind != Kind::kEntry) continue;
         GtkEntry* e = *static_cast<GtkEntry**>(c.global);
@@ -673,6 +691,7 @@ void draw_all() {
             xf::card_backdrop_forget(a.x0, a.y0, a.x1, a.y1);
         });
     }
+    draw_listing_faces();
     if (g_menu && g_menu->open) g_menu->draw();
     if (g_confirm && g_confirm->open) g_confirm->draw();
     xf::card_backdrop_end();
@@ -736,6 +755,7 @@ bool gui_open(const RunOptions& preset) {
     g_width = static_cast<int>(width);
     g_height = static_cast<int>(height);
     create_widgets();
+    create_listing_faces(g_session);
     install_actions();
     preset_form(preset);
     g_session.change = take_preset_change();

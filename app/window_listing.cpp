@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/display_text.h"
+#include "app/window_treemap.h"
 #include "app/window_widgets.h"
 #include "scan/read_failures.h"
 #include "scan/text_format.h"
@@ -102,6 +103,7 @@ void show_listing(WindowSession& s, const BrowseView& v, int64_t min_size) {
     human(l.bytes, size);
     g_summary_label->label = sanitize_display(
         fmt("%s %s: %zu of %zu entries", size, l.path.c_str(), s.rows.size(), l.entries.size()).substr(0, 110));
+    show_listing_face(s);
 }
 
 void hide_listing(WindowSession& s) {
@@ -111,6 +113,7 @@ void hide_listing(WindowSession& s) {
         g_view->focused = true;
     }
     g_list->visible = false;
+    hide_listing_faces(s);
     g_view->visible = true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/report_cache.h"
 #include "app/report_history.h"
 #include "app/tree_release.h"
+#include "app/treemap_face.h"
 #include "browse/browser.h"
 #include "browse/change_column.h"
 
@@ -39,4 +40,5 @@ struct WindowSession {
     // --window --compare OLD: the listing's change column, for every browser of the window.
     std::shared_ptr<ChangeColumn> change;
     TreeRelease released;  // the trees a scan took the place of
+    TreemapFace treemap;  // the treemap or the types in the listing's place
 };

@@ -17,9 +17,13 @@
 //     each with the redraw, against one 60 Hz frame (goal: below it);
 //   - the window's peak RSS after scanning the memory tree with its files
 //     kept and showing its listing, against ncdu's browsing the same tree
-//     after its own scan, which keeps every entry (goal: at most half).
-//   window_bench [RUNS [--navigation|--listing|--memory]]
-//   (the last figures, the listing's and memory's, or memory's alone)
+//     after its own scan, which keeps every entry (goal: at most half);
+//   - the treemap of the navigation tree's root in a window of 760x600 and
+//     of 1600x1000: shown first, redrawn warm (its layout kept), the pointer
+//     moved onto another rectangle, a click, a directory opened and Up, each
+//     with the redraw, against one 60 Hz frame (goal: below it).
+//   window_bench [RUNS [--navigation|--listing|--memory|--treemap]]
+//   (the last figures, the listing's and memory's, memory's or the treemap's alone)
 // Environment: BENCH_TREE (default build/bench-tree, made when missing);
 // NAV_TREE, the tree to navigate, and MEMORY_TREE, the tree the memory
 // figures scan (both by default build/bench-tree-big when it is there, the
@@ -47,9 +51,11 @@
 #include "app/gui_actions.h"
 #include "app/run_command.h"
 #include "app/scan_window.h"
+#include "app/window_treemap.h"
 #include "app/window_widgets.h"
 #include "bench/readback_floor.h"
 #include "framework/ql_design.h"
+#include "framework/ql_options.h"
 #include "framework/ql_theme.h"
 #include "tests/support/xvfb.h"
 
@@ -338,6 +344,76 @@ void listing_figures(int runs, int devnull, int saved) {
     std::fflush(stdout);
 }
 
+// The treemap's figures in this process's window, of the root of nav.
+void treemap_figures(int runs, const std::string& nav, int devnull, int saved) {
+    WindowSession& s = gui_session();
+    g_dir_entry->set_text(nav);
+    dup2(devnull, 1);
+    run_gui_action(s);
+    print_echo(s);
+    dup2(saved, 1);
+    const double first = shown_in([&] { toggle_treemap(s); });
+    const auto redraw = [] {
+        draw_all();
+        XSync(g_display, False);
+    };
+    const double warm = per_call(40, redraw);
+    const XRectangle area = g_treemap->map_area();
+    const Treemap& root = *s.treemap.map;
+    // The pointer between the middles of the two largest entries' first
+    // entries; a click on each; the largest opened by its title and Up.
+    auto middle = [&](uint32_t cell, int& x, int& y) {
+        const TreemapRect& r = root.cells[cell].r;
+        x = area.x + (r.x0 + r.x1) / 2, y = area.y + (r.y0 + r.y1) / 2;
+    };
+    int hx[2], hy[2];
+    middle(root.cells[0].nchildren ? root.cells[0].first_child : 0, hx[0], hy[0]);
+    middle(root.top_count > 1 ? 1 : 0, hx[1], hy[1]);
+    const int tx = area.x + root.cells[0].r.x0 + 4, ty = area.y + root.cells[0].r.y0 + 3;
+    std::vector<double> hover, click, open, up;
+    for (int i = 0; i <= runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            XMotionEvent m = {};
+            m.type = MotionNotify, m.x = hx[k], m.y = hy[k];
+            hover.push_back(shown_in([&] { listing_face_motion(s, m); }));
+            XButtonEvent b = {};
+            b.type = ButtonPress, b.x = hx[k], b.y = hy[k], b.button = 1;
+            b.time = static_cast<Time>(10000 * (2 * i + k + 1));  // far apart: no double click
+            click.push_back(shown_in([&] { listing_face_press(s, b); }));
+        }
+        open.push_back(shown_in([&] { g_treemap->on_activate(tx, ty); }));
+        up.push_back(shown_in([&] { go_up(s); }));
+    }
+    const double frame = 1.0 / 60;
+    std::printf("treemap of %s at %dx%d (map %ux%u, %zu rectangles):\n", nav.c_str(), g_opts.width, g_opts.height,
+                area.width, area.height, root.cells.size());
+    auto line = [&](const char* what, double v) {
+        std::printf("  %s: %.3f ms; /60 Hz frame: %.3f\n", what, v * 1e3, v / frame);
+    };
+    line("shown first (listing, layout and draw)", first);
+    line("layout and draw warm", warm);
+    line("hover onto another rectangle", median(hover));
+    line("click", median(click));
+    line("open the largest directory", median(open));
+    line("up to the root (laid out again)", median(up));
+    std::fflush(stdout);
+}
+
+// In a child of its own per window size (the window's size is fixed at its start).
+void treemap_sizes(const char* self, int runs) {
+    for (const char* size : {"760x600", "1600x1000"}) {
+        std::fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(self, self, std::to_string(runs).c_str(), "--treemap-at", size, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::printf("treemap at %s: not measured\n", size);
+    }
+}
+
 // In a child of its own: the window opened, the tree scanned from it and
 // its listing shown, the peak RSS in KB (-1 when not measured).
 long window_peak_kb(const char* self, const std::string& tree) {
@@ -452,11 +528,17 @@ int main(int argc, char** argv) {
     const bool listing_only = argc > 2 && std::string(argv[2]) == "--listing";
     const bool memory_only = argc > 2 && std::string(argv[2]) == "--memory";
     const bool rss_child = argc > 4 && std::string(argv[2]) == "--rss-of";
+    const bool treemap_only = argc > 2 && std::string(argv[2]) == "--treemap";
+    const bool treemap_child = argc > 3 && std::string(argv[2]) == "--treemap-at";
     std::string tree = bench_tree(argv[0]);
     if (tree.empty()) return 1;
+    if (treemap_only) {
+        treemap_sizes(argv[0], runs);
+        return 0;
+    }
     XvfbServer server;
     std::string error;
-    if (!xvfb_start(server, "800x700x24", error)) {
+    if (!xvfb_start(server, treemap_child ? "1700x1100x24" : "800x700x24", error)) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return 1;
     }
@@ -490,6 +572,17 @@ int main(int argc, char** argv) {
         XCloseDisplay(obs);
         xvfb_stop(server);
         return 0;
+    }
+    if (treemap_child) {  // one window of the size asked for
+        int saved = dup(1), devnull = open("/dev/null", O_WRONLY);
+        if (std::sscanf(argv[3], "%dx%d", &g_opts.width, &g_opts.height) != 2) return 2;
+        dup2(devnull, 1);
+        const bool opened = open_window_here();
+        dup2(saved, 1);
+        if (opened) treemap_figures(runs, navigation_tree(tree), devnull, saved);
+        XCloseDisplay(obs);
+        xvfb_stop(server);
+        return opened ? 0 : 1;
     }
     if (!navigation_only && !listing_only) startup_figures(obs, runs);
 
@@ -555,5 +648,6 @@ int main(int argc, char** argv) {
     navigation_figures("tree, depth 2:", runs, 1, warm);
     XCloseDisplay(obs);
     xvfb_stop(server);
+    treemap_sizes(argv[0], runs);
     return 0;
 }

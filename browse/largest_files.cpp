@@ -1,7 +1,8 @@
 #include "browse/largest_files.h"
 
 #include <algorithm>
-#include <unordered_set>
+
+#include "browse/counted_files.h"
 
 namespace {
 
@@ -11,41 +12,12 @@ struct Candidate {
     uint32_t entry;  // in the directory's kept entries
 };
 
-// The opened directories below node, each before those below it, siblings in
-// reading order: the sequential scan's order of meetings.
-template <class Visit>
-void each_directory(const ScanTree& t, uint32_t node, Visit visit) {
-    std::vector<uint32_t> stack{node};
-    while (!stack.empty()) {
-        const uint32_t d = stack.back();
-        stack.pop_back();
-        const ScanNode& n = t.nodes[d];
-        if (!n.opened) continue;
-        auto it = t.records.find(n.id);
-        if (it != t.records.end()) visit(d, it->second);
-        for (uint32_t c = n.first_child + n.nchildren; c-- > n.first_child;) stack.push_back(c);
-    }
-}
-
-bool shared(const EntryRecord& e) { return e.nlink > 1 || e.via_link || e.may_repeat; }
-
 }  // namespace
 
 std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::string& path, bool disk_usage,
                                    size_t n, int64_t min_size) {
     std::vector<FileRow> rows;
     if (n == 0 || !t.nodes[node].opened) return rows;
-    // Under disk usage a file reached by several names counts at its first
-    // meeting in the walk's order, a directory's own names before the links in it.
-    std::unordered_set<DirId, DirIdHash> linked, met;
-    if (disk_usage)
-        each_directory(t, node, [&](uint32_t, const DirRecords& r) {
-            for (size_t k = 0; k < r.entries.size(); ++k) {
-                if (r.entries.kind(k) != EntryKind::file) continue;
-                const EntryRecord e = r.entries[k];
-                if (e.via_link) linked.insert(e.id);
-            }
-        });
     // The candidates, pruned now and then to those as large as the n-th
     // largest so far (its equals stay: their paths decide among them).
     std::vector<Candidate> found;
@@ -59,21 +31,10 @@ std::vector<FileRow> largest_files(const ScanTree& t, uint32_t node, const std::
                     found.end());
         prune_at = std::max(prune_at, 2 * found.size());  // many equals: prune less often
     };
-    auto take = [&](uint32_t d, const DirRecords& r, bool links) {
-        for (size_t k = 0; k < r.entries.size(); ++k) {
-            if (r.entries.kind(k) != EntryKind::file) continue;
-            const EntryRecord e = r.entries[k];
-            if (disk_usage && shared(e) != links) continue;
-            if (disk_usage && (links || linked.count(e.id)) && !met.insert(e.id).second) continue;
-            const int64_t bytes = disk_usage ? e.dsize : e.asize;
-            if (bytes < floor) continue;
-            found.push_back(Candidate{bytes, d, static_cast<uint32_t>(k)});
-            if (found.size() >= prune_at) prune();
-        }
-    };
-    each_directory(t, node, [&](uint32_t d, const DirRecords& r) {
-        take(d, r, false);
-        if (disk_usage) take(d, r, true);
+    each_counted_file(t, node, disk_usage, [&](uint32_t d, const DirRecords&, size_t k, int64_t bytes) {
+        if (bytes < floor) return;
+        found.push_back(Candidate{bytes, d, static_cast<uint32_t>(k)});
+        if (found.size() >= prune_at) prune();
     });
     auto path_of = [&](const Candidate& c) {
         const DirRecords& r = t.records.find(t.nodes[c.dir].id)->second;

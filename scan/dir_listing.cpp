@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/saturating.h"
+#include "scan/file_type.h"
 #include "scan/path_join.h"
 
 namespace {
@@ -46,6 +47,22 @@ bool among_largest(DirListing& out, const EntryStat& e) {
     return true;
 }
 
+// Whether the count settles where a file counts only after the scan.
+bool counted_later(const ReadMode& m, const EntryStat& e) {
+    return m.switches.disk_usage && (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow));
+}
+
+// Under keep_types: a file the count takes where it is goes into its type's
+// count; one that may count elsewhere is noted, for the types to settle as the count does.
+void keep_type(DirListing& out, const char* name, const EntryStat& e) {
+    const ReadMode& m = *out.mode;
+    if (counted_later(m, e)) {
+        note(out, name, EntryKind::file, &e);
+        return;
+    }
+    count_type(out.types, file_type_of(name, std::strlen(name)), 1, m.switches.disk_usage ? e.dsize : e.asize);
+}
+
 }  // namespace
 
 void listing_reset(DirListing& out) {
@@ -73,7 +90,7 @@ bool listing_excludes(DirListing& out, const char* name) {
         hit = excluded_path(p, out.path.c_str());
         out.path.resize(dir_len);
     }
-    if (hit && out.mode->keep_entries && !out.mode->keep_largest) note(out, name, EntryKind::excluded_pattern, nullptr);
+    if (hit && out.mode->keeps_every_entry()) note(out, name, EntryKind::excluded_pattern, nullptr);
     return hit;
 }
 
@@ -81,11 +98,14 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
     const ReadMode& m = *out.mode;
     switch (e.kind) {
         case EntryKind::file:
-            if (m.keep_entries && (!m.keep_largest || among_largest(out, e))) note(out, name, EntryKind::file, &e);
+            if (m.keep_entries && m.keep_types)
+                keep_type(out, name, e);
+            else if (m.keep_entries && (!m.keep_largest || among_largest(out, e)))
+                note(out, name, EntryKind::file, &e);
             if (!m.switches.disk_usage) {
                 out.files += 1;
                 out.bytes = saturating_add(out.bytes, e.asize);
-            } else if (e.nlink > 1 || e.via_link || (e.may_repeat && !m.switches.no_follow)) {
+            } else if (counted_later(m, e)) {
                 out.rec.shared.push_back(FileMeeting{e.id, e.dsize});
                 if (e.target_known) out.rec.link_targets.push_back(LinkTarget{{e.id, e.dsize}, e.target_dir, e.target_name});
             } else {
@@ -95,14 +115,14 @@ void listing_add(DirListing& out, const char* name, const EntryStat& e) {
             break;
         case EntryKind::dir:
             if (m.switches.one_file_system && e.id.dev != m.root_dev) {
-                if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::excluded_otherfs, nullptr);
+                if (m.keeps_every_entry()) note(out, name, EntryKind::excluded_otherfs, nullptr);
                 break;
             }
             out.subdirs.emplace_back(name);
-            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::dir, &e);
+            if (m.keeps_every_entry()) note(out, name, EntryKind::dir, &e);
             break;
         default:
-            if (m.keep_entries && !m.keep_largest) note(out, name, EntryKind::other, &e);
+            if (m.keeps_every_entry()) note(out, name, EntryKind::other, &e);
             break;
     }
 }

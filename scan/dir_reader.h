@@ -38,6 +38,8 @@ struct DirListing {
     // Under ReadMode::keep_largest, the sizes of the largest files this
     // reader has met, as a heap with the smallest first.
     std::vector<int64_t> largest;
+    // Under ReadMode::keep_types, the files this reader has counted by type.
+    TypeTotals types;
 };
 
 // What the platform found out about one entry, for a read under a ReadMode.

@@ -25,6 +25,13 @@ struct LinkTarget {
     std::string name;
 };
 
+// The regular files a scan counts, by type (scan/file_type.h).
+struct TypeTotal {
+    long files = 0;
+    int64_t bytes = 0;
+};
+using TypeTotals = std::unordered_map<std::string, TypeTotal>;
+
 struct DirRecords {
     // Files with several links or reached through a link: not in the
     // directory's counts until the first meeting of each is known.

@@ -29,6 +29,7 @@ bool read_mode_for(const ScanOptions& opt, uint64_t root_dev, ReadMode& mode) {
     mode.root_dev = root_dev;
     mode.keep_entries = opt.keep_entries;
     mode.keep_largest = opt.keep_largest;
+    mode.keep_types = opt.keep_types;
     return true;
 }
 
@@ -38,10 +39,12 @@ RootSizes root_sizes(const ReadMode* mode, const DirHandle& root) {
     return s;
 }
 
-void collect_records(ScanTree& t, RecordTable& kept, const ReadMode* mode,
+void collect_records(ScanTree& t, RecordTable& kept, TypeTotals& types, const ReadMode* mode,
                      const RootSizes& root) {
     t.records = std::move(kept);
     if (!mode || !mode->keep_entries) return;
+    t.files_by_type = mode->keep_types;
+    t.types = std::move(types);
     DirRecords& r = t.records[t.nodes[0].id];
     r.own_asize = root.asize;
     r.own_dsize = root.dsize;
@@ -84,7 +87,7 @@ ScanTree scan_sequential(const char* root, const ScanOptions& opt) {
         opt.progress(shared.counters.snapshot());
     }
     if (opt.progress) opt.progress(shared.counters.snapshot());
-    collect_records(t, shared.records, shared.mode, own);
+    collect_records(t, shared.records, shared.types, shared.mode, own);
     note_out_of_handles(t, shared);
     return t;
 }

@@ -49,6 +49,10 @@ struct ScanOptions {
     // largest (by what the count takes of them), and every file of several
     // names: all a report of the largest files needs, in little memory.
     size_t keep_largest = 0;
+    // With keep_entries, the files of each directory only as counts by type
+    // (DirRecords::types), but for those of several names under disk usage:
+    // all a report of the types needs, in little memory.
+    bool keep_types = false;
 };
 
 inline bool scan_cancelled(const ScanOptions& opt) {
@@ -76,7 +80,7 @@ struct RootSizes {
 // The root directory's own sizes, when an export needs them (read before the walk closes it).
 RootSizes root_sizes(const ReadMode* mode, const DirHandle& root);
 // Gathers what the readers kept into t, with the root's own sizes for an export.
-void collect_records(ScanTree& t, RecordTable& kept, const ReadMode* mode,
+void collect_records(ScanTree& t, RecordTable& kept, TypeTotals& types, const ReadMode* mode,
                      const RootSizes& root);
 
 // nodes[0] is the root; when the root cannot be opened it is the only node,

@@ -71,7 +71,7 @@ public:
         t = stitch();
         moved_ = settle_first_meetings(t);
         note_out_of_handles(t, shared_);
-        collect_records(t, shared_.records, shared_.mode, own);
+        collect_records(t, shared_.records, shared_.types, shared_.mode, own);
         return t;
     }
 

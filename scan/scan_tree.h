@@ -37,6 +37,11 @@ struct ScanTree {
     std::vector<ScanNode> nodes;  // nodes[0] is the root
     // By the directory read: what the switches asked the readers to keep.
     RecordTable records;
+    // Under ScanOptions::keep_types: the files the count took where their
+    // names were read, by type, for the whole tree; the records hold only the
+    // others (under disk usage those of several names), among the entries.
+    bool files_by_type = false;
+    TypeTotals types;
     // Descriptors ran out and closing others did not free one: some directory
     // that could be read was not, so the counts fall short.
     bool incomplete = false;

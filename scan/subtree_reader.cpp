@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/saturating.h"
+#include "scan/file_type.h"
 #include "scan/path_join.h"
 
 namespace {
@@ -137,15 +138,19 @@ void SubtreeReader::leave() {
 // A few dozen directories at a time: the lock is taken seldom, and what
 // waits here stays small.
 void SubtreeReader::hand_in_records() {
-    if (records_.empty()) return;
+    if (records_.empty() && listing_.types.empty()) return;
     std::lock_guard<std::mutex> lk(shared_.records_mu);
     for (auto& r : records_) shared_.records.emplace(r.first, std::move(r.second));
     records_.clear();
+    add_type_totals(shared_.types, listing_.types);
+    listing_.types.clear();
 }
 
 void SubtreeReader::keep_records(const DirId& id) {
     DirRecords& r = listing_.rec;
-    if (r.shared.empty() && !shared_.mode->keep_entries) return;
+    // Counted by type, a directory leaves records only where files count later.
+    const ReadMode& m = *shared_.mode;
+    if (r.shared.empty() && (!m.keep_entries || (m.keep_types && r.entries.empty()))) return;
     // Copies in the room each part needs, where the listing's, grown entry by
     // entry, hold up to twice that; the listing keeps its own for the next
     // directory.

@@ -38,6 +38,7 @@ struct ScanShared {
     // then doubles at the peak.
     std::mutex records_mu;
     RecordTable records;
+    TypeTotals types;  // under ReadMode::keep_types, every reader's
     int readers = 1;  // readers at once: one that runs out of descriptors may wait for the others
     // Set once by the first reader that could not get a descriptor at all;
     // every reader then stops.

@@ -133,12 +133,14 @@ long long report_scan(Result& r, const ScanTree& t, long* files_out, int depth, 
     return report_scan(r, t, 0, t.nodes[0].name, files_out, depth, max_depth, tree);
 }
 
-ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries, size_t keep_largest) {
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries, size_t keep_largest,
+                         bool keep_types) {
     ScanOptions opt;
     opt.progress = scan_progress_hook();
     opt.switches = switches;
     opt.keep_entries = keep_entries;
     opt.keep_largest = keep_largest;
+    opt.keep_types = keep_types;
     return scan_totalled(path, scan_thread_count(), opt);
 }
 

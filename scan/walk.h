@@ -18,8 +18,10 @@ long long walk(Result& r, const char* path, long* files_out, int depth, int max_
 
 // The scan behind walk, under the switches, counted and totalled: with every
 // entry kept for an export when keep_entries (only the files that may be
-// among the keep_largest largest, when that is not 0).
-ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries, size_t keep_largest = 0);
+// among the keep_largest largest, when that is not 0; the files only as counts
+// by type, with keep_types).
+ScanTree scan_for_report(const char* path, const ScanSwitches& switches, bool keep_entries, size_t keep_largest = 0,
+                         bool keep_types = false);
 
 // The same from a tree already scanned (and totalled): appends to the list and,
 // in tree mode, to r.out.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The pictures of the window in docs/window.md, taken by the program's own capture
-# (--screenshot) on a private Xvfb. Rerun after a change to the look:
+# The pictures of the window in docs/window.md and of its treemap in
+# docs/treemap.md, taken by the program's own capture (--screenshot) on a
+# private Xvfb. Rerun after a change to the look:
 #   scripts/screenshots.sh            # into docs/
 #   scripts/screenshots.sh DIR        # into DIR, every theme and the plain look
 set -euo pipefail
@@ -42,12 +43,11 @@ done <<'TREE'
   60M documents/letters/all.tar
 TREE
 
-# The window as launched, driven by real input before the capture (2 s after
-# start): Directory has the keys, so "data" and Return scan the tree; a double
-# click on the largest directory's row (the fourth line) opens its listing
-# from memory, directories and files, largest first.
-shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
-  local name=$1; shift
+# The window on a tree of $data, driven by real input before the capture
+# (2 s after start): Directory has the keys at launch, so DIR and Return scan
+# the tree; then THEN acts on the window.
+capture() {  # NAME DIR THEN [ENV=VALUE...] -- [hoardix options...]
+  local name=$1 dir=$2 then=$3; shift 3
   local envs=()
   while [ "$1" != "--" ]; do envs+=("$1"); shift; done
   shift
@@ -57,19 +57,73 @@ shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
   local win
   win=$(xdotool search --sync --name '^hoardix - util_formdeck$' | head -n 1)
   sleep 0.3
-  xdotool type --window "$win" --delay 10 data
+  xdotool type --window "$win" --delay 10 "$dir"
   xdotool key --window "$win" Return
   sleep 0.4
-  xdotool mousemove --window "$win" 300 386 click --repeat 2 --delay 60 1
+  "$then" "$win"
   wait "$app"
+}
+
+# The window as launched on data: a double click on the largest directory's
+# row (the fourth line) opens its listing from memory, directories and
+# files, largest first.
+open_largest() { xdotool mousemove --window "$1" 300 386 click --repeat 2 --delay 60 1; }
+shoot() {  # NAME [ENV=VALUE...] -- [hoardix options...]
+  local name=$1; shift
+  capture "$name" data open_largest "$@"
+}
+
+# A home directory to see the treemap of: photos by the hundred, a few
+# large videos, a source tree of many small files and its build, music,
+# downloads. Each line: how many files, their size in KiB (each a little
+# off it, the same every run), their extension, where, a name for them.
+while read -r count kib ext dir name; do
+  mkdir -p "$data/home/$dir"
+  for i in $(seq 1 "$count"); do
+    truncate -s $((kib * 1024 * (60 + (i * 37) % 80) / 100)) "$data/home/$dir/$name$i.$ext"
+  done
+done <<'HOME'
+  1 4200000 mkv videos       holiday
+  2 1900000 mp4 videos/phone clip
+  3  700000 MOV videos/phone VID_
+180    4800 jpg photos/2023  IMG_
+140    5200 JPG photos/2024  DSC
+ 40   25000 raw photos/2024  DSC
+ 60     900 png photos/edits edit
+  1 2100000 iso downloads    debian-12-amd64-
+  4  300000 zip downloads    backup-
+  6   40000 pdf downloads    manual-
+ 30    9000 flac music/album track
+120    4000 mp3 music/mix    song
+300      12 c   code/src     module
+200       4 h   code/src     module
+300      60 o   code/build   module
+  2  380000 a   code/build   libhoardix
+ 20     200 txt documents    notes
+ 15    1200 pdf documents    paper
+HOME
+
+# The treemap of that home directory: scanned, then Ctrl+T, the pointer on
+# the largest video so that the status line says what it is.
+show_treemap() {
+  xdotool key --window "$1" ctrl+t
+  sleep 0.2
+  xdotool mousemove --window "$1" 180 420
+}
+shoot_treemap() {  # NAME [hoardix options...]
+  local name=$1; shift
+  capture "$name" home show_treemap -- --geometry 1000x720 "$@"
 }
 
 if [ -z "$all" ]; then
   shoot window-dark -- --theme github-dark
   shoot window-light -- --theme github-light
+  shoot_treemap treemap-dark --theme github-dark
+  shoot_treemap treemap-light --theme github-light
 else
   for theme in $("$top/build/release/hoardix" --theme | awk 'NR > 1 && NF { print $1 }'); do
     shoot "window-$theme" -- --theme "$theme"
+    shoot_treemap "treemap-$theme" --theme "$theme"
   done
   shoot window-plain QUILLET_ROUNDED=off -- --theme github-dark
 fi

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kAppUsage =
     "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
-    "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --sort --reverse --window --tui --print-on-exit "
+    "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --types --sort --reverse --window --tui --print-on-exit "
     "(common options come first; --logic ... is verbatim)";
 const std::vector<std::string> kAppOptions = {
     "--kelvo", "--kelvo=", "--depth", "--depth=", "--logic", "--logic=",

@@ -878,3 +878,37 @@ TEST_F(WindowsExplorerTree, ShiftDeleteAsksAndDeletesOnlyWhenYesIsAnswered) {
     EXPECT_TRUE(wait_until([&] { return !on_disk(t.path("small/d.bin")); }));
     EXPECT_TRUE(on_disk(t.path("big/a.bin")));
 }
+
+// Ctrl+T: the root's treemap, a.bin (the largest file, in big) in the first
+// colour of the palette; a double click on it opens big, whose first entry
+// (a.bin, a file) makes Ctrl+C copy big's path; Up comes back with big
+// selected, whose path Ctrl+C copies again.
+TEST_F(WindowsExplorerTree, CtrlTShowsTheTreemapAndADoubleClickOpensTheDirectoryOfARectangle) {
+    start_on_root();
+    const Pixels report = view_now();
+    input->chord({VK_CONTROL, 'T'});
+    ASSERT_TRUE(view_changes_from(report));
+    const Pixels map = view_now();
+    const uint32_t blue = 0x4E79A7;  // the treemap's first colour, of .bin here
+    long n = 0, sx = 0, sy = 0;
+    const int w = kViewBox.right - kViewBox.left;
+    for (size_t i = 0; i < map.size(); ++i)
+        if ((map[i] & 0xFFFFFF) == blue) {
+            ++n;
+            sx += static_cast<long>(i % static_cast<size_t>(w));
+            sy += static_cast<long>(i / static_cast<size_t>(w));
+        }
+    ASSERT_GT(n, 1000) << "no rectangle in the first colour";
+    const POINT on_a = {static_cast<LONG>(kViewBox.left + sx / n), static_cast<LONG>(kViewBox.top + sy / n)};
+    input->click(on_a, 2);
+    ASSERT_TRUE(view_changes_from(map));
+    set_clipboard_text(L"before");
+    input->chord({VK_CONTROL, 'C'});
+    EXPECT_TRUE(wait_until([&] { return clipboard_text() == in_root("big"); })) << clipboard_text();
+    input->chord({VK_MENU, VK_UP});
+    ASSERT_TRUE(view_is(map));
+    set_clipboard_text(L"before");
+    input->chord({VK_CONTROL, 'C'});
+    EXPECT_TRUE(wait_until([&] { return clipboard_text() == in_root("big"); })) << clipboard_text();
+    EXPECT_EQ(app->out(), echo);
+}

@@ -25,3 +25,16 @@ void expect_reports(const std::string& root, const std::vector<std::string>& swi
         EXPECT_EQ(p.status, 0);
     }
 }
+
+void expect_report_on_every_thread_count(const std::vector<std::string>& args, const std::string& want) {
+    for (const char* threads : {"1", "3", "0"}) {
+        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
+        ProcOutput p = run_hoardix(args, threads_env(threads));
+        EXPECT_EQ(p.out, want);
+        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(p.status, 0);
+        std::vector<std::string> logic = {"--logic", "run"};
+        logic.insert(logic.end(), args.begin(), args.end());
+        EXPECT_EQ(run_hoardix(logic, threads_env(threads)).out, want);
+    }
+}

@@ -13,3 +13,7 @@ std::string at_root(std::string s, const std::string& root);
 // table and tree ("@" in either and in the switches standing for root).
 void expect_reports(const std::string& root, const std::vector<std::string>& switches, const std::string& table,
                     const std::string& tree);
+
+// hoardix args prints exactly want, with nothing on standard error and
+// status 0, on one thread, on three and on all, and so does --logic run args.
+void expect_report_on_every_thread_count(const std::vector<std::string>& args, const std::string& want);

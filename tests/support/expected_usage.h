@@ -5,7 +5,7 @@
 inline const char* const kHoardixUsage =
     "usage: hoardix [common options] [app options]\n"
     "app options: --kelvo --depth --logic --min-size --selftest --tree --disk-usage --no-follow "
-    "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --sort --reverse --window --tui --print-on-exit "
+    "-x --one-file-system --exclude --exclude-from --export --import --compare --list --files --types --sort --reverse --window --tui --print-on-exit "
     "(common options come first; --logic ... is verbatim)\n"
     "common options:\n"
     "  --help                 show this help and exit 0 (no GUI)\n"
