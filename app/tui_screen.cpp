@@ -289,8 +289,8 @@ const char* const kHelpLines[] = {
     "?                    this help",
     "q, Escape            quit",
     "Space                mark the selected entry (again: unmark) and go down",
-    "d                    move the marked entries, else the selected one, to the trash",
-    "D                    delete them permanently (asked, and for several typed yes)",
+    "d                    to the trash: the marked entries, else the selected one",
+    "D                    delete them for good (asked; several: yes typed too)",
 };
 
 }  // namespace

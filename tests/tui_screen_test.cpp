@@ -205,6 +205,18 @@ TEST_F(TuiScreen, SmallTerminalsNeverOverflow) {
     EXPECT_EQ(row_text(tui_screen(root_view(), ScanSwitches(), TuiLook(), "", 20, 4)[2]), "  46.9K   media/    ");
 }
 
+// At 80x24, the size the keys are promised to show whole at, no line of the
+// help is cut: each ends before the last column, which stays blank.
+TEST_F(TuiScreen, EveryLineOfTheHelpFitsAnEightyColumnTerminal) {
+    const std::vector<ScreenRow> rows = tui_help_screen(TuiLook(), 80, 24);
+    ASSERT_EQ(rows.size(), 24u);
+    for (const ScreenRow& r : rows) {
+        const std::string text = row_text(r);
+        ASSERT_EQ(text.size(), 80u);
+        EXPECT_EQ(text.back(), ' ') << text;
+    }
+}
+
 TEST_F(TuiScreen, TheBottomLineNamesTheSortAndTheSwitchesOrSaysWhatItIsGiven) {
     auto v = root_view();
     v.sort = SortOrder{SortKey::name, true};
