@@ -305,6 +305,7 @@ void ask_removal(const RemovalPlan& p, const std::string& before) {
 
 void start_removal(RemovalAction action) {
     RemovalPlan p;
+    if (!treemap_pick_for_removal(g_session)) return;
     if (plan_listing_removal(g_session, action, p)) ask_removal(p, std::string());
 }
 
@@ -360,15 +361,12 @@ void install_actions() {
         g_menu->items.resize(kReportItems);
         g_menu->popup(x, y, g_width, g_height);
     };
-    g_treemap->on_context = [](int x, int y) {
-        g_menu->items.resize(kReportItems);
-        g_menu->popup(x, y, g_width, g_height);
-    };
     g_list->on_context = [](int x, int y) {
         g_menu->items.resize(kReportItems);
         g_menu->items.insert(g_menu->items.end(), {"Move to the trash (Delete)", "Delete permanently (Shift+Delete)"});
         g_menu->popup(x, y, g_width, g_height);
     };
+    g_treemap->on_context = g_list->on_context;  // the removals take the rectangle picked
     g_confirm = new GtkMenu;
     attach_to_window(*g_confirm);
     g_confirm->on_choose = [](int item) {
@@ -514,7 +512,7 @@ bool key_press(XKeyEvent& ev) {
         go_up(g_session);
         return true;
     }
-    if (is_view(c) && g_list->visible && (keysym == XK_Delete || keysym == XK_KP_Delete)) {
+    if (is_view(c) && (g_list->visible || treemap_shown(g_session)) && (keysym == XK_Delete || keysym == XK_KP_Delete)) {
         start_removal(ev.state & ShiftMask ? RemovalAction::erase : RemovalAction::trash);
         return true;
     }

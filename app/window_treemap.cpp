@@ -253,6 +253,19 @@ void open_cell(WindowSession& s, uint32_t cell) {
     }
 }
 
+// The entry of the directory listed that cell is: a directory by its node, a file by its name.
+bool entry_of_cell(const WindowSession& s, const TreemapCell& cell, const std::string& name, size_t& entry) {
+    const Listing& l = listed(s);
+    for (size_t i = 0; i < l.entries.size(); ++i) {
+        const ListEntry& e = l.entries[i];
+        if (cell.kind == TreemapKind::dir ? e.node == int64_t(cell.node) : (!e.dir && e.name == name)) {
+            entry = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 void sort_types(TreemapFace& f) {
     std::sort(f.types.begin(), f.types.end(), [&](const TypeRow& a, const TypeRow& b) {
         int k = 0;
@@ -363,6 +376,38 @@ void create_listing_faces(WindowSession& s) {
 }
 
 bool listing_face_shown(const WindowSession& s) { return treemap_up(s) || types_up(s); }
+
+bool treemap_shown(const WindowSession& s) { return treemap_up(s); }
+
+bool treemap_pick_for_removal(WindowSession& s) {
+    if (!treemap_up(s)) return true;
+    if (!s.treemap.map || s.treemap.selected == kTreemapNone) {
+        g_status_label->label = "pick a rectangle first: a click selects it";
+        return false;
+    }
+    const Treemap& m = *s.treemap.map;
+    const TreemapCell cell = m.cells[s.treemap.selected];  // the map is laid out again as directories open
+    if (cell.kind == TreemapKind::files_here) {
+        g_status_label->label = "these are several files: open their directory to choose one";
+        return false;
+    }
+    const std::string name = treemap_cell_name(*s.browser->tree(), cell);
+    std::vector<uint32_t> nodes;
+    for (uint32_t c = cell.parent; c != kTreemapNone; c = m.cells[c].parent) nodes.push_back(m.cells[c].node);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const Listing& l = listed(s);
+        auto e = std::find_if(l.entries.begin(), l.entries.end(), [&](const ListEntry& x) { return x.node == int64_t(*it); });
+        if (e == l.entries.end()) break;
+        open_entry(s, static_cast<size_t>(e - l.entries.begin()));
+    }
+    size_t entry = 0;
+    if (!entry_of_cell(s, cell, name, entry)) {
+        g_status_label->label = sanitize_display(name + ": not found where the treemap showed it");
+        return false;
+    }
+    s.browser->select(entry);
+    return true;
+}
 
 void toggle_treemap(WindowSession& s) { toggle_face(s, ListingFace::treemap); }
 

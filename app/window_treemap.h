@@ -47,6 +47,15 @@ bool listing_face_key(WindowSession& s, KeySym keysym, const char* text, unsigne
 // rectangle picked while the treemap is shown; true when taken.
 bool listing_face_menu(WindowSession& s, int item, Time time);
 
+// Before a removal while the treemap is shown: the browser taken to the
+// directory that holds the rectangle picked, a level at a time as a double
+// click goes, and that entry selected there, so that what the question names
+// and what goes is the rectangle, not the entry of the directory shown it
+// lies in. False, the status saying why, when no rectangle is picked or it
+// stands for no one entry. With the listing shown, true at once.
+bool treemap_pick_for_removal(WindowSession& s);
+bool treemap_shown(const WindowSession& s);
+
 // The faces' part of the frame.
 void draw_listing_faces();
 

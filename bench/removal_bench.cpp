@@ -5,6 +5,7 @@
 // by make_bench_tree (FANOUT1 FANOUT2 FANOUT3 FILES_PER_LEAF), one removed by
 // each, the two alternating which goes first; it prints the median ratio.
 //   removal_bench SCRATCH [RUNS [F1 F2 F3 FILES]]   (default 7 runs, 10 10 20 40: 80,000 files)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@ namespace {
 bool run(const std::vector<std::string>& argv) {
     pid_t pid = fork();
     if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);  // the tree maker says what it made
+        if (devnull >= 0) dup2(devnull, 1);
         std::vector<char*> a;
         for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);

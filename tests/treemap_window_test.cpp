@@ -4,6 +4,7 @@
 // read back: each file's rectangle in its type's colour, of its share of the
 // map, in a dark theme and a light one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -120,8 +121,8 @@ protected:
         }
     }
     // The window with the treemap of dir (scanned, then Ctrl+T).
-    void start_on(const std::string& dir) {
-        app.reset(new WindowApp(HOARDIX_BIN, {"--theme", GetParam()}, {}, tree.root()));
+    void start_on(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        app.reset(new WindowApp(HOARDIX_BIN, {"--theme", GetParam()}, env, tree.root()));
         win = app->find_window(dpy, kTitle);
         ASSERT_NE(win, 0u);
         Window child;
@@ -281,6 +282,34 @@ TEST_P(TreemapWindow, HoverClickDoubleClickAndUpAsInTheListing) {
     EXPECT_EQ(copied(), tree.path("R/big/inner"));
     key_with(XK_Control_L, XK_t);
     EXPECT_EQ(copied(), tree.path("R/big/inner"));
+}
+
+// Delete on a rectangle deep below the directory shown removes that file,
+// not the entry of R it lies in: after a click on b.dat (in big/inner) the
+// question (No chosen) is answered Yes with Down and Return, b.dat goes to
+// the trash, and the treemap shows inner, where it was, now empty of it;
+// big/a.mp4 and the rest stay. Without a click first nothing is asked.
+TEST_P(TreemapWindow, DeleteOnARectangleRemovesThatFileWhereverItLies) {
+    start_on(tree.path("R"), {{"XDG_DATA_HOME", tree.path("data")}});
+    const Pixels map = settled(kView);
+    const Region dat = region_of(map, kHue1);
+    ASSERT_GT(dat.count, 0);
+    key(XK_Delete);  // no rectangle picked: the status says so, no question
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    press(1, dat.cx(), dat.cy());
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    key(XK_Delete);
+    ASSERT_TRUE(app->caught_up(dpy, win));
+    key(XK_Down);
+    key(XK_Return);
+    auto on_disk = [](const std::string& p) { return access(p.c_str(), F_OK) == 0; };
+    EXPECT_TRUE(eventually([&] { return !on_disk(tree.path("R/big/inner/b.dat")); }));
+    EXPECT_TRUE(on_disk(tree.path("data/Trash/files/b.dat")));
+    EXPECT_TRUE(on_disk(tree.path("R/big/a.mp4")));
+    EXPECT_TRUE(on_disk(tree.path("R/big/inner")));
+    EXPECT_TRUE(on_disk(tree.path("R/notes.txt")));
+    EXPECT_TRUE(on_disk(tree.path("R/small/c.jpg")));
+    EXPECT_EQ(copied(), tree.path("R/big/inner"));  // shown where it was
 }
 
 // Colours by entry, from the menu: R's entries by size are big (first
