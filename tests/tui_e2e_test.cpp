@@ -35,12 +35,6 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-}
-
 // T/R: docs/ (a.txt 3000, b.txt 1000, old/c.txt 500), media/ (big.iso 40000,
 // clip 8000), tiny (24), link -> media/clip, empty/, 日本語 (2048), and a
 // name with an escape sequence in it (100): followed, 62672 bytes (61.2K) in
@@ -147,12 +141,7 @@ protected:
     // Waits for a row equal to line (trailing blanks aside) at row.
     bool row_is(const TmuxPane& p, size_t row, const std::string& line) const {
         std::vector<std::string> last;
-        const bool ok = p.wait_for(
-            [&](const std::vector<std::string>& s) {
-                const auto t = trimmed(s);
-                return row < s.size() && (row < t.size() ? t[row] : std::string()) == line;
-            },
-            &last);
+        const bool ok = p.wait_for_row(row, line, &last);
         if (!ok) ADD_FAILURE() << "row " << row << " is not \"" << line << "\" in:\n" << joined(last);
         return ok;
     }

@@ -18,12 +18,6 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-}
-
 // R: big/ (a 5000, b 3000), mid (2000), small (100), tiny (10): 10110 bytes
 // (9.9K) in 5 files. The trash's data home beside R.
 class TuiRemoval : public ::testing::Test {
@@ -44,12 +38,7 @@ protected:
     }
     bool row_is(const TmuxPane& p, size_t row, const std::string& line) const {
         std::vector<std::string> last;
-        const bool ok = p.wait_for(
-            [&](const std::vector<std::string>& s) {
-                const auto t = trimmed(s);
-                return row < s.size() && (row < t.size() ? t[row] : std::string()) == line;
-            },
-            &last);
+        const bool ok = p.wait_for_row(row, line, &last);
         if (!ok) ADD_FAILURE() << "row " << row << " is not \"" << line << "\" in:\n" << joined(last);
         return ok;
     }

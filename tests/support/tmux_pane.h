@@ -2,6 +2,7 @@
 // send-keys and read back with capture-pane, as a user's terminal would be.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     // screen then last read in *last). The waiting is only a bound, never the check.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& done,
                   std::vector<std::string>* last = nullptr) const;
+    // Waits until row (from 0) reads line, trailing blanks aside, as wait_for does.
+    bool wait_for_row(size_t row, const std::string& line, std::vector<std::string>* last = nullptr) const;
     // Waits until the screen is exactly lines (trailing blanks of each, and blank rows at the end, aside).
     bool wait_for_screen(const std::vector<std::string>& lines, std::vector<std::string>* last = nullptr) const;
     // tmux key names ("Down", "Enter", "C-c") or literal text with literal set.
@@ -41,3 +44,5 @@ private:
 
 // lines without trailing blanks, nor blank lines at the end.
 std::vector<std::string> trimmed(std::vector<std::string> lines);
+// The lines one after the other, each ended by a newline: a screen as a failure shows it.
+std::string joined(const std::vector<std::string>& lines);

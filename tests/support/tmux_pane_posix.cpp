@@ -25,6 +25,21 @@ std::vector<std::string> trimmed(std::vector<std::string> lines) {
     return lines;
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+bool TmuxPane::wait_for_row(size_t row, const std::string& line, std::vector<std::string>* last) const {
+    return wait_for(
+        [&](const std::vector<std::string>& s) {
+            const auto t = trimmed(s);
+            return row < s.size() && (row < t.size() ? t[row] : std::string()) == line;
+        },
+        last);
+}
+
 TmuxPane::TmuxPane(int width, int height, const std::string& command) {
     static int serial = 0;
     socket_ = "/tmp/hoardix-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
