@@ -1,10 +1,16 @@
 // --types end to end on a real tree, against tables worked out by hand: no
 // extension, dot files, upper and lower case, a name ending in a dot, a link
-// and a hard link; on one, three and all threads, from an export of the
-// same tree, and with the switches.
+// and (where POSIX gives them) a hard link and blocks on disk; on one, three
+// and all threads, from an export of the same tree, and with the switches.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/long_path_win32.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -40,12 +46,21 @@ protected:
         t_.file("README", 200);
         t_.file("draft.", 100);
         t_.file("sub/..odd", 10);
-        t_.symlink("lnk", "Photo.JPG");
+        try {
+            t_.symlink("lnk", "Photo.JPG");
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+        }
         t_.file(".config.json", 400);
         t_.file("x.tar.gz", 50);
+#ifdef _WIN32
+        DWORD a = GetFileAttributesW(extended_path(t_.path("lnk")).c_str());
+        file_links_seen_ = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+#endif
     }
     std::string R() const { return t_.root(); }
     TempTree t_;
+    bool file_links_seen_ = true;  // wine lists a link to a file as a plain file
 };
 
 const std::string kHead = "      SIZE  SHARE    FILES  TYPE";
@@ -60,23 +75,25 @@ struct Case {
 };
 
 TEST_F(Types, TablesAsWorkedOutOnEveryThreadCount) {
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--types"}, {kSummary, kHead, kJpg, kNone, kJson, kGz}},
         {{"--types", "-n", "2"}, {kSummary, kHead, kJpg, kNone}},
         {{"--types", "-n", "0"}, {kSummary, kHead}},
         {{"--types", "--min-size", "1K"}, {kSummary, kHead, kJpg, kNone}},
         // Hidden rows do not count toward -n.
         {{"--types", "--min-size", "100", "-n", "3"}, {kSummary, kHead, kJpg, kNone, kJson}},
-        // Not followed, the link counts nothing: 10460 in 9; 9000 is 86.0%,
-        // 1010 9.7%, 400 3.8%, 50 0.5%.
-        {{"--types", "--no-follow"},
-         {"scanned {R}: 10460 bytes (10.2K) in 9 files, 2 dirs", kHead, "      8.8K  86.0%        3  .jpg",
-          "     1010B   9.7%        4  (none)", "      400B   3.8%        1  .json", "       50B   0.5%        1  .gz"}},
         // Left out: 15060 in 9; 9000 is 59.8%, 6010 39.9%, 50 0.3%.
         {{"--types", "--exclude", "*.json"},
          {"scanned {R}: 15060 bytes (14.7K) in 9 files, 2 dirs", kHead, "      8.8K  59.8%        3  .jpg",
           "      5.9K  39.9%        5  (none)", "       50B   0.3%        1  .gz"}},
     };
+    // Not followed, the link counts nothing: 10460 in 9; 9000 is 86.0%,
+    // 1010 9.7%, 400 3.8%, 50 0.5%.
+    if (file_links_seen_)
+        cases.push_back({{"--types", "--no-follow"},
+                         {"scanned {R}: 10460 bytes (10.2K) in 9 files, 2 dirs", kHead, "      8.8K  86.0%        3  .jpg",
+                          "     1010B   9.7%        4  (none)", "      400B   3.8%        1  .json",
+                          "       50B   0.5%        1  .gz"}});
     for (const Case& c : cases) {
         std::vector<std::string> args = {R()};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -109,6 +126,7 @@ TEST_F(Types, FromAnExportAsFromTheScan) {
     std::remove(file.c_str());
 }
 
+#ifndef _WIN32  // hard links and blocks as stat(2) gives them
 // Under disk usage a file counts once where the count takes it: lnk at
 // Photo.JPG, sub/twin.PNG (a second name of README) at README, the root's
 // own names first. Each small file takes a block of 4 KiB, Photo.JPG two.
@@ -134,6 +152,8 @@ TEST_F(Types, DiskUsageCountsEachFileOnceUnderItsFirstName) {
     // By length both names count: twin.PNG is a type of its own, 200 of 15660 (1.3%), after .json.
     EXPECT_EQ(split_lines(run_hoardix({R(), "--types"}, threads_env("3")).out)[5], "      200B   1.3%        1  .png");
 }
+
+#endif
 
 TEST(TypesOptions, RefusedCombinations) {
     TempTree t;
