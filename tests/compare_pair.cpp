@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tests/support/file_space.h"
+
 const char* const kThreads[3] = {"1", "3", "0"};
 const char* const kDate = "2000-02-29 00:00:00 UTC";  // SOURCE_DATE_EPOCH 951782400
 const std::string kTableHead = "      THEN        NOW     CHANGE  MARK     DIRECTORY";
@@ -72,4 +74,35 @@ CompareRows table_rows(const std::string& n) {
                        row("500B", "-", "-500B", "removed", n + "/gone"),
                        row("-", "400B", "+400B", "new", n + "/new_name"),
                        row("400B", "-", "-400B", "removed", n + "/old_name")};
+}
+
+void CompareLinkPair::SetUp() {
+    then_.file("d/one", 10000);
+    then_.hard_link("d/two", "d/one");
+    then_.file("e/z", 3000);
+    now_.file("d/one", 10000);
+    now_.hard_link("d/two", "d/one");
+    now_.dir("d/sub");
+    now_.hard_link("d/sub/three", "d/one");
+    now_.file("e/w", 20000);
+    if (on_disk(then_.path("d/one")) != 12288 || on_disk(then_.path("e/z")) != 4096 || on_disk(now_.path("e/w")) != 20480)
+        GTEST_SKIP() << "not a file system of 4K blocks";
+    du_ = then_.root() + ".du.json";
+    plain_ = then_.root() + ".json";
+    ASSERT_EQ(run_hoardix({then_.root(), "--export", du_, "--disk-usage"}, dated("1")).status, 0);
+    ASSERT_EQ(run_hoardix({then_.root(), "--export", plain_}, dated("1")).status, 0);
+}
+
+void CompareLinkPair::TearDown() {
+    for (const std::string& f : {du_, plain_})
+        if (!f.empty()) std::remove(f.c_str());
+}
+
+// On disk: the file once in d, wherever else it is named; e from 4K to 20K.
+std::vector<std::string> CompareLinkPair::disk_table(const std::string& old, const std::string& date) const {
+    const std::string n = now_.root();
+    return {"compared " + n + " with " + old + " of " + date +
+                ": then 16384 bytes (16.0K), now 32768 bytes (32.0K), change +16384 bytes (+16.0K)",
+            kTableHead, row("16.0K", "32.0K", "+16.0K", "", n), row("4.0K", "20.0K", "+16.0K", "", n + "/e"),
+            row("-", "0B", "0B", "new", n + "/d/sub")};
 }

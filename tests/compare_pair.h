@@ -48,3 +48,17 @@ struct CompareRows {
     std::string root, a, b, fresh, gone, new_name, old_name;
 };
 CompareRows table_rows(const std::string& n);
+
+// THEN: d/one (10000 bytes) and d/two, one file under two names; e/z 3000.
+// NOW: a third name d/sub/three, e/z gone and e/w 20000. THEN is exported
+// (dated) with --disk-usage and without. Skipped where files do not take
+// whole 4K blocks, which the sizes on disk rest on.
+class CompareLinkPair : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The table on disk of NOW against old, made on date.
+    std::vector<std::string> disk_table(const std::string& old, const std::string& date) const;
+    TempTree then_, now_;
+    std::string du_, plain_;
+};

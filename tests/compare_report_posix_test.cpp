@@ -1,9 +1,6 @@
-// --compare end to end where it needs POSIX: hard links under --disk-usage
-// on one, three and all threads, earlier exports made by ncdu and gdu, and
-// the terminal browser's change column in a real terminal (tmux).
+// --compare end to end where it needs POSIX: earlier exports made by ncdu
+// and gdu, and the terminal browser's change column in a real terminal (tmux).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -49,54 +46,14 @@ TEST_F(ComparePair, PeersExportsCompareAsHoardixsOwn) {
     }
 }
 
-int64_t on_disk(const std::string& file) {
-    struct stat st {};
-    return stat(file.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_blocks) * 512 : -1;
-}
-
-// THEN: d/one (10000 bytes) and d/two, one file under two names; e/z 3000.
-// NOW: a third name d/sub/three, e/z gone and e/w 20000.
-TEST(CompareLinks, DiskUsageCountsAFileOnceAtBothTimes) {
-    TempTree then, now;
-    then.file("d/one", 10000);
-    ASSERT_EQ(link(then.path("d/one").c_str(), then.path("d/two").c_str()), 0);
-    then.file("e/z", 3000);
-    now.file("d/one", 10000);
-    ASSERT_EQ(link(now.path("d/one").c_str(), now.path("d/two").c_str()), 0);
-    now.dir("d/sub");
-    ASSERT_EQ(link(now.path("d/one").c_str(), now.path("d/sub/three").c_str()), 0);
-    now.file("e/w", 20000);
-    if (on_disk(then.path("d/one")) != 12288 || on_disk(then.path("e/z")) != 4096 || on_disk(now.path("e/w")) != 20480)
-        GTEST_SKIP() << "not a file system of 4K blocks";
-    const std::string du = then.root() + ".du.json", plain = then.root() + ".json", ncdu = then.root() + ".ncdu.json";
-    ASSERT_EQ(run_hoardix({then.root(), "--export", du, "--disk-usage"}, dated("1")).status, 0);
-    ASSERT_EQ(run_hoardix({then.root(), "--export", plain}, dated("1")).status, 0);
-    const std::string n = now.root();
-    // On disk: the file once in d, wherever else it is named; e from 4K to 20K.
-    const std::vector<std::string> disk = {
-        "compared " + n + " with " + du + " of " + kDate +
-            ": then 16384 bytes (16.0K), now 32768 bytes (32.0K), change +16384 bytes (+16.0K)",
-        kTableHead, row("16.0K", "32.0K", "+16.0K", "", n), row("4.0K", "20.0K", "+16.0K", "", n + "/e"),
-        row("-", "0B", "0B", "new", n + "/d/sub")};
-    // By length every name counts: 23000 then, 50000 now.
-    const std::vector<std::string> length = {
-        "compared " + n + " with " + plain + " of " + kDate +
-            ": then 23000 bytes (22.5K), now 50000 bytes (48.8K), change +27000 bytes (+26.4K)",
-        kTableHead, row("22.5K", "48.8K", "+26.4K", "", n), row("2.9K", "19.5K", "+16.6K", "", n + "/e"),
-        row("19.5K", "29.3K", "+9.8K", "", n + "/d"), row("-", "9.8K", "+9.8K", "new", n + "/d/sub")};
-    for (const char* threads : kThreads) {
-        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
-        EXPECT_EQ(run_hoardix({n, "--compare", du, "--disk-usage"}, threads_env(threads)).out, lines(disk));
-        EXPECT_EQ(run_hoardix({n, "--compare", plain}, threads_env(threads)).out, lines(length));
-    }
-    if (have("ncdu")) {
-        ASSERT_EQ(run_program("ncdu", {"-0", "-o", ncdu, then.root()}).status, 0);
-        std::vector<std::string> want = disk;
-        want[0] = "compared " + n + " with " + ncdu + " of " + export_date(ncdu) +
-                  ": then 16384 bytes (16.0K), now 32768 bytes (32.0K), change +16384 bytes (+16.0K)";
-        EXPECT_EQ(run_hoardix({n, "--compare", ncdu, "--disk-usage"}, threads_env("3")).out, lines(want));
-    }
-    for (const std::string& f : {du, plain, ncdu}) std::remove(f.c_str());
+// ncdu's export of the pair, on disk, counts as hoardix's own.
+TEST_F(CompareLinkPair, NcduExportOnDiskComparesAsHoardixsOwn) {
+    if (!have("ncdu")) GTEST_SKIP() << "no ncdu";
+    const std::string ncdu = then_.root() + ".ncdu.json";
+    ASSERT_EQ(run_program("ncdu", {"-0", "-o", ncdu, then_.root()}).status, 0);
+    EXPECT_EQ(run_hoardix({now_.root(), "--compare", ncdu, "--disk-usage"}, threads_env("3")).out,
+              lines(disk_table(ncdu, export_date(ncdu))));
+    std::remove(ncdu.c_str());
 }
 
 // THEN: big/b 40000, grow/g 1000, gone/x 500, f 2000. NOW: grow/ gains h

@@ -1,9 +1,9 @@
 // --compare end to end on pairs of real trees, against tables, trees and
 // listings worked out by hand: growth, shrinkage, a new, a removed and a
 // renamed directory, roots of different names, on one, three and all
-// threads; an import as the later side; the export written beside a
-// comparison; the mixes it refuses and a cut export. Hard links, peers'
-// exports and the terminal browser: compare_report_posix_test.cpp.
+// threads; hard links under --disk-usage; an import as the later side; the
+// export written beside a comparison; the mixes it refuses and a cut export.
+// Peers' exports and the terminal browser: compare_report_posix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -163,6 +163,22 @@ TEST_F(ComparePair, MixesAndUnreadableExportsAreRefused) {
     // Counted alike, the same exports compare.
     EXPECT_EQ(run_hoardix({N(), "--compare", du, "--disk-usage"}, threads_env("1")).status, 0);
     EXPECT_EQ(run_hoardix({N(), "--compare", excl, "--exclude", "*.o"}, threads_env("1")).status, 0);
+}
+
+TEST_F(CompareLinkPair, DiskUsageCountsAFileOnceAtBothTimes) {
+    const std::string n = now_.root();
+    // By length every name counts: 23000 then, 50000 now.
+    const std::vector<std::string> length = {
+        "compared " + n + " with " + plain_ + " of " + kDate +
+            ": then 23000 bytes (22.5K), now 50000 bytes (48.8K), change +27000 bytes (+26.4K)",
+        kTableHead, row("22.5K", "48.8K", "+26.4K", "", n), row("2.9K", "19.5K", "+16.6K", "", n + "/e"),
+        row("19.5K", "29.3K", "+9.8K", "", n + "/d"), row("-", "9.8K", "+9.8K", "new", n + "/d/sub")};
+    for (const char* threads : kThreads) {
+        SCOPED_TRACE(std::string("HOARDIX_THREADS=") + threads);
+        EXPECT_EQ(run_hoardix({n, "--compare", du_, "--disk-usage"}, threads_env(threads)).out,
+                  lines(disk_table(du_, kDate)));
+        EXPECT_EQ(run_hoardix({n, "--compare", plain_}, threads_env(threads)).out, lines(length));
+    }
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 // --types end to end on a real tree, against tables worked out by hand: no
 // extension, dot files, upper and lower case, a name ending in a dot, a link
-// and (where POSIX gives them) a hard link and blocks on disk; on one, three
-// and all threads, from an export of the same tree, and with the switches.
+// and a hard link; on one, three and all threads, from an export of the
+// same tree, and with the switches.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
 
 #include "base/long_path_win32.h"
-#else
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -17,7 +14,9 @@
 #include <vector>
 
 #include "tests/support/expected_reports.h"
+#include "tests/support/file_space.h"
 #include "tests/support/proc.h"
+#include "tests/support/reading_order.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -126,19 +125,22 @@ TEST_F(Types, FromAnExportAsFromTheScan) {
     std::remove(file.c_str());
 }
 
-#ifndef _WIN32  // hard links and blocks as stat(2) gives them
 // Under disk usage a file counts once where the count takes it: lnk at
 // Photo.JPG, sub/twin.PNG (a second name of README) at README, the root's
 // own names first. Each small file takes a block of 4 KiB, Photo.JPG two.
 TEST_F(Types, DiskUsageCountsEachFileOnceUnderItsFirstName) {
-    ASSERT_EQ(link(t_.path("README").c_str(), t_.path("sub/twin.PNG").c_str()), 0);
-    struct stat st;
-    ASSERT_EQ(stat(t_.path("Photo.JPG").c_str(), &st), 0);
-    if (st.st_blocks * 512 != 8192) GTEST_SKIP() << "not a file system of 4 KiB blocks";
+    t_.hard_link("sub/twin.PNG", "README");
+    if (on_disk(t_.path("Photo.JPG")) != 8192) GTEST_SKIP() << "not a file system of 4 KiB blocks";
     // (none) and .jpg 16384 each, (none) of more files first; .gz and .json
     // 4096 each in one file, by name. 40960 in 9 files.
-    const std::string want = lines({"scanned {R}: 40960 bytes (40.0K) in 9 files, 2 dirs", kHead,
-                                    "     16.0K  40.0%        4  (none)", "     16.0K  40.0%        3  .jpg",
+    std::vector<std::string> rows = {"     16.0K  40.0%        4  (none)", "     16.0K  40.0%        3  .jpg"};
+    // Where lnk looks like a plain file (wine), it is a second name of
+    // Photo.JPG in the same directory, and whichever is read first takes the
+    // file: read as lnk, (none) holds 24576 of 40960 (60.0%) in 5 files and
+    // .jpg 8192 (20.0%) in 2.
+    if (!file_links_seen_ && read_first(R(), "lnk", "Photo.JPG") == "lnk")
+        rows = {"     24.0K  60.0%        5  (none)", "      8.0K  20.0%        2  .jpg"};
+    const std::string want = lines({"scanned {R}: 40960 bytes (40.0K) in 9 files, 2 dirs", kHead, rows[0], rows[1],
                                     "      4.0K  10.0%        1  .gz", "      4.0K  10.0%        1  .json"},
                                    R());
     for (const char* threads : kThreads) {
@@ -152,8 +154,6 @@ TEST_F(Types, DiskUsageCountsEachFileOnceUnderItsFirstName) {
     // By length both names count: twin.PNG is a type of its own, 200 of 15660 (1.3%), after .json.
     EXPECT_EQ(split_lines(run_hoardix({R(), "--types"}, threads_env("3")).out)[5], "      200B   1.3%        1  .png");
 }
-
-#endif
 
 TEST(TypesOptions, RefusedCombinations) {
     TempTree t;
