@@ -145,6 +145,7 @@ TEST_F(ComparePair, MixesAndUnreadableExportsAreRefused) {
          "hoardix: error: cannot compare: " + lengths + " holds lengths only, no sizes on disk (--disk-usage)\n", 2},
         {{N(), "--compare", cut, "--export", never},
          "hoardix: error: cannot import " + cut + ": the file ends too early at byte 100\n", 3},
+        {{N(), "--compare", never}, "hoardix: error: cannot import " + never + ": No such file or directory at byte 0\n", 3},
         {{N(), "--sort", "shrink"}, "hoardix: error: --sort growth, shrink and change need --compare OLD\n", 2},
         {{N(), "--compare", old_, "--sort", "name"},
          "hoardix: error: with --compare, --sort takes growth, shrink or change\n", 2},
