@@ -9,18 +9,16 @@
 
 #include "base/long_path_win32.h"
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_reports.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_space.h"
 #include "tests/support/proc.h"
 #include "tests/support/reading_order.h"
 #ifndef _WIN32
@@ -68,25 +66,6 @@ void expect_export_reads_back(const TempTree& t, const std::vector<std::string>&
 }
 
 #ifdef _WIN32
-void hard_link(const TempTree& t, const std::string& from, const std::string& to) {
-    ASSERT_TRUE(CreateHardLinkW(extended_path(t.path(to)).c_str(), extended_path(t.path(from)).c_str(), nullptr))
-        << GetLastError();
-}
-
-// Length and space on disk as the file system reports them; -1 when it cannot be asked.
-void file_sizes(const std::string& path, long long& length, long long& on_disk) {
-    length = on_disk = -1;
-    HANDLE h = CreateFileW(extended_path(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    FILE_STANDARD_INFO info;
-    if (GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) {
-        length = info.EndOfFile.QuadPart;
-        on_disk = info.AllocationSize.QuadPart;
-    }
-    CloseHandle(h);
-}
-
 bool extend(const std::string& path, long long size) {
     HANDLE h = CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -97,26 +76,8 @@ bool extend(const std::string& path, long long size) {
     return ok;
 }
 #else
-void hard_link(const TempTree& t, const std::string& from, const std::string& to) {
-    ASSERT_EQ(link(t.path(from).c_str(), t.path(to).c_str()), 0) << std::strerror(errno);
-}
-
-void file_sizes(const std::string& path, long long& length, long long& on_disk) {
-    struct stat st;
-    length = on_disk = -1;
-    if (stat(path.c_str(), &st) != 0) return;
-    length = st.st_size;
-    on_disk = static_cast<long long>(st.st_blocks) * 512;
-}
-
 bool extend(const std::string& path, long long size) { return truncate(path.c_str(), size) == 0; }
 #endif
-
-long long on_disk(const std::string& path) {
-    long long length, disk;
-    file_sizes(path, length, disk);
-    return disk;
-}
 
 // Files of whole 4K blocks take exactly their length on disk here; the
 // expected sizes on disk rest on that.
@@ -136,8 +97,8 @@ protected:
     void SetUp() override {
         t_.file("a/f", 4096);
         t_.file("b/k", 8192);
-        hard_link(t_, "a/f", "a/g");
-        hard_link(t_, "a/f", "b/h");
+        t_.hard_link("a/g", "a/f");
+        t_.hard_link("b/h", "a/f");
         t_.file("s", 0);
         ASSERT_TRUE(extend(t_.path("s"), 1048576));
         require_whole_blocks(t_, {"a/f", "b/k"});
@@ -422,7 +383,7 @@ TEST(ExcludeLinks, AFileReachedUnderANameNotLeftOutCountsThere) {
     t.file("a/x.o", 4096);
     t.file("a/y.o", 8192);
     t.file("a/k", 4096);
-    hard_link(t, "a/y.o", "h");
+    t.hard_link("h", "a/y.o");
     try {
         t.symlink("l", "a/x.o");
     } catch (const std::exception&) {

@@ -3,15 +3,20 @@
 // and a hard link; on one, three and all threads, from an export of the
 // same tree, and with the switches.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/long_path_win32.h"
+#endif
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_reports.h"
+#include "tests/support/file_space.h"
 #include "tests/support/proc.h"
+#include "tests/support/reading_order.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -40,12 +45,21 @@ protected:
         t_.file("README", 200);
         t_.file("draft.", 100);
         t_.file("sub/..odd", 10);
-        t_.symlink("lnk", "Photo.JPG");
+        try {
+            t_.symlink("lnk", "Photo.JPG");
+        } catch (const std::exception&) {
+            GTEST_SKIP() << "creating symbolic links needs a privilege this account lacks";
+        }
         t_.file(".config.json", 400);
         t_.file("x.tar.gz", 50);
+#ifdef _WIN32
+        DWORD a = GetFileAttributesW(extended_path(t_.path("lnk")).c_str());
+        file_links_seen_ = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+#endif
     }
     std::string R() const { return t_.root(); }
     TempTree t_;
+    bool file_links_seen_ = true;  // wine lists a link to a file as a plain file
 };
 
 const std::string kHead = "      SIZE  SHARE    FILES  TYPE";
@@ -60,23 +74,25 @@ struct Case {
 };
 
 TEST_F(Types, TablesAsWorkedOutOnEveryThreadCount) {
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--types"}, {kSummary, kHead, kJpg, kNone, kJson, kGz}},
         {{"--types", "-n", "2"}, {kSummary, kHead, kJpg, kNone}},
         {{"--types", "-n", "0"}, {kSummary, kHead}},
         {{"--types", "--min-size", "1K"}, {kSummary, kHead, kJpg, kNone}},
         // Hidden rows do not count toward -n.
         {{"--types", "--min-size", "100", "-n", "3"}, {kSummary, kHead, kJpg, kNone, kJson}},
-        // Not followed, the link counts nothing: 10460 in 9; 9000 is 86.0%,
-        // 1010 9.7%, 400 3.8%, 50 0.5%.
-        {{"--types", "--no-follow"},
-         {"scanned {R}: 10460 bytes (10.2K) in 9 files, 2 dirs", kHead, "      8.8K  86.0%        3  .jpg",
-          "     1010B   9.7%        4  (none)", "      400B   3.8%        1  .json", "       50B   0.5%        1  .gz"}},
         // Left out: 15060 in 9; 9000 is 59.8%, 6010 39.9%, 50 0.3%.
         {{"--types", "--exclude", "*.json"},
          {"scanned {R}: 15060 bytes (14.7K) in 9 files, 2 dirs", kHead, "      8.8K  59.8%        3  .jpg",
           "      5.9K  39.9%        5  (none)", "       50B   0.3%        1  .gz"}},
     };
+    // Not followed, the link counts nothing: 10460 in 9; 9000 is 86.0%,
+    // 1010 9.7%, 400 3.8%, 50 0.5%.
+    if (file_links_seen_)
+        cases.push_back({{"--types", "--no-follow"},
+                         {"scanned {R}: 10460 bytes (10.2K) in 9 files, 2 dirs", kHead, "      8.8K  86.0%        3  .jpg",
+                          "     1010B   9.7%        4  (none)", "      400B   3.8%        1  .json",
+                          "       50B   0.5%        1  .gz"}});
     for (const Case& c : cases) {
         std::vector<std::string> args = {R()};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -113,14 +129,18 @@ TEST_F(Types, FromAnExportAsFromTheScan) {
 // Photo.JPG, sub/twin.PNG (a second name of README) at README, the root's
 // own names first. Each small file takes a block of 4 KiB, Photo.JPG two.
 TEST_F(Types, DiskUsageCountsEachFileOnceUnderItsFirstName) {
-    ASSERT_EQ(link(t_.path("README").c_str(), t_.path("sub/twin.PNG").c_str()), 0);
-    struct stat st;
-    ASSERT_EQ(stat(t_.path("Photo.JPG").c_str(), &st), 0);
-    if (st.st_blocks * 512 != 8192) GTEST_SKIP() << "not a file system of 4 KiB blocks";
+    t_.hard_link("sub/twin.PNG", "README");
+    if (on_disk(t_.path("Photo.JPG")) != 8192) GTEST_SKIP() << "not a file system of 4 KiB blocks";
     // (none) and .jpg 16384 each, (none) of more files first; .gz and .json
     // 4096 each in one file, by name. 40960 in 9 files.
-    const std::string want = lines({"scanned {R}: 40960 bytes (40.0K) in 9 files, 2 dirs", kHead,
-                                    "     16.0K  40.0%        4  (none)", "     16.0K  40.0%        3  .jpg",
+    std::vector<std::string> rows = {"     16.0K  40.0%        4  (none)", "     16.0K  40.0%        3  .jpg"};
+    // Where lnk looks like a plain file (wine), it is a second name of
+    // Photo.JPG in the same directory, and whichever is read first takes the
+    // file: read as lnk, (none) holds 24576 of 40960 (60.0%) in 5 files and
+    // .jpg 8192 (20.0%) in 2.
+    if (!file_links_seen_ && read_first(R(), "lnk", "Photo.JPG") == "lnk")
+        rows = {"     24.0K  60.0%        5  (none)", "      8.0K  20.0%        2  .jpg"};
+    const std::string want = lines({"scanned {R}: 40960 bytes (40.0K) in 9 files, 2 dirs", kHead, rows[0], rows[1],
                                     "      4.0K  10.0%        1  .gz", "      4.0K  10.0%        1  .json"},
                                    R());
     for (const char* threads : kThreads) {

@@ -17,6 +17,7 @@ public:
     void file(const std::string& rel, long size) const;        // filled with 'x', parents made
     void text(const std::string& rel, const std::string& content) const;
     void symlink(const std::string& rel, const std::string& target) const;
+    void hard_link(const std::string& rel, const std::string& existing) const;  // both below the root
 
 private:
     std::string root_;

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "base/dir_ops.h"
@@ -51,4 +53,9 @@ void TempTree::text(const std::string& rel, const std::string& content) const {
 
 void TempTree::symlink(const std::string& rel, const std::string& target) const {
     if (::symlink(target.c_str(), path(rel).c_str()) != 0) throw std::runtime_error("symlink failed");
+}
+
+void TempTree::hard_link(const std::string& rel, const std::string& existing) const {
+    if (::link(path(existing).c_str(), path(rel).c_str()) != 0)
+        throw std::runtime_error("cannot link " + rel + ": " + std::strerror(errno));
 }

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "base/dir_ops.h"
 #include "base/long_path_win32.h"
@@ -112,4 +113,9 @@ void TempTree::symlink(const std::string& rel, const std::string& target) const 
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
     if (!CreateSymbolicLinkW(link.c_str(), to.c_str(), flags)) throw std::runtime_error("symlink failed");
     if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) host_symlink(link, absolute ? target : "", target);
+}
+
+void TempTree::hard_link(const std::string& rel, const std::string& existing) const {
+    if (!CreateHardLinkW(long_path(path(rel)).c_str(), long_path(path(existing)).c_str(), nullptr))
+        throw std::runtime_error("cannot link " + rel + ": error " + std::to_string(GetLastError()));
 }
