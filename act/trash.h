@@ -1,7 +1,7 @@
-// Moving an entry a scan found to the trash: on Linux and the like as the
-// freedesktop.org Trash specification has it (the home trash when the entry
-// lies on the home trash's file system, else its top directory's), on
-// Windows the Recycle Bin. An entry is renamed into the trash, never copied.
+// Moving an entry a scan found to the trash: on Linux and the like as
+// freedesktop.org lays out a trash (the home trash when the entry lies on the
+// home trash's file system, else its top directory's), on Windows the
+// Recycle Bin. An entry is renamed into the trash, never copied.
 #pragma once
 
 #include <string>

@@ -299,8 +299,7 @@ TEST(RemovingPartway, AReadOnlyDirectoryStopsWhatItHoldsAndTheTotalsEqualAFreshS
     t.file("R/d/z", 40);
     t.file("R/keep", 5);
     const uid_t nobody = 65534;
-    for (const char* p : {"", "R", "R/d", "R/d/a", "R/d/ro", "R/d/ro/x", "R/d/z", "R/keep"})
-        ASSERT_EQ(chown(t.path(p).c_str(), nobody, nobody), 0);
+    ASSERT_TRUE(give_tree_to(t.root(), nobody));
     ASSERT_EQ(chmod(t.path("R/d/ro").c_str(), 0555), 0);
     const std::string got = output_as_user(nobody, [&] {
         BrowseScanner sc = scanner_on(2);

@@ -205,8 +205,7 @@ TEST(Removal, AReadOnlyDirectoryPartwayStopsOnlyWhatItHolds) {
     t.file("d/ro/sub/y", 30);
     t.file("d/z", 40);
     const uid_t nobody = 65534;
-    for (const char* p : {"", "d", "d/a", "d/ro", "d/ro/x", "d/ro/sub", "d/ro/sub/y", "d/z"})
-        ASSERT_EQ(chown(t.path(p).c_str(), nobody, nobody), 0);
+    ASSERT_TRUE(give_tree_to(t.root(), nobody));
     ASSERT_EQ(chmod(t.path("d/ro").c_str(), 0555), 0);
     RemovalTarget r = target(t, "d");
     const std::string got = output_as_user(nobody, [&] {

@@ -19,3 +19,7 @@ RunAsOutput run_hoardix_as(int uid, const std::vector<std::string>& args, const 
 // anything, so a permission is only tested as another user) and returns what
 // it gave back; "" when the switch failed.
 std::string output_as_user(int uid, const std::function<std::string()>& work);
+
+// Gives the tree at root, root included, to the given user and group id,
+// links as links; false when any entry could not be given.
+bool give_tree_to(const std::string& root, int uid);

@@ -1,3 +1,4 @@
+#include <ftw.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,4 +36,19 @@ std::string output_as_user(int uid, const std::function<std::string()>& work) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : std::string();
+}
+
+namespace {
+
+int g_give_to = -1;  // nftw's callback takes no context
+
+int give_one(const char* path, const struct stat*, int, struct FTW*) {
+    return lchown(path, static_cast<uid_t>(g_give_to), static_cast<gid_t>(g_give_to));
+}
+
+}  // namespace
+
+bool give_tree_to(const std::string& root, int uid) {
+    g_give_to = uid;
+    return nftw(root.c_str(), give_one, 16, FTW_PHYS) == 0;
 }
