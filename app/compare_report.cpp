@@ -165,8 +165,7 @@ void listing(Result& r, const TreeChange& c, const EarlierScan& then, const Scan
     sort_changes(entries, o.change_order, o.sort.reverse);
     r.out.push_back(summary("listed", path, o, then, was.bytes, is.bytes));
     r.out.push_back(change_columns_header("NAME"));
-    // A listing is the whole directory unless asked for fewer.
-    const size_t most = o.top_text.empty() ? SIZE_MAX : o.top > 0 ? static_cast<size_t>(o.top) : 0;
+    const size_t most = listing_most(o);
     size_t shown = 0;
     for (const ChangeEntry& e : entries) {
         if (shown == most) break;
