@@ -7,7 +7,6 @@
 #include "app/list_report.h"
 #include "base/exit_status.h"
 #include "browse/listing_change.h"
-#include "scan/disk_usage.h"
 #include "scan/scan_switches.h"
 #include "scan/text_format.h"
 #include "scan/tree_change.h"
@@ -42,15 +41,11 @@ bool compare_conflict(const RunOptions& o, Result& r) {
 
 bool compare_load(const RunOptions& o, EarlierScan& then, Result& r, bool keep_entries) {
     ImportError e;
-    if (!import_scan_file(o.compare_from, o.switches.disk_usage, then.tree, e, keep_entries, &then.meta)) {
-        r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.compare_from.c_str(),
-                            e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
-        r.rc = kExitInvalidImport;
-        return false;
-    }
-    if (o.switches.disk_usage) count_first_file_meetings(then.tree);
-    scan_tree_totals(then.tree);
-    return true;
+    if (import_counted_file(o.compare_from, o.switches.disk_usage, then.tree, e, keep_entries, &then.meta))
+        return true;
+    r.err.push_back("hoardix: error: " + import_failure(o.compare_from, e));
+    r.rc = kExitInvalidImport;
+    return false;
 }
 
 std::string compared_with(const RunOptions& o, const EarlierScan& then) {
@@ -170,8 +165,7 @@ void listing(Result& r, const TreeChange& c, const EarlierScan& then, const Scan
     sort_changes(entries, o.change_order, o.sort.reverse);
     r.out.push_back(summary("listed", path, o, then, was.bytes, is.bytes));
     r.out.push_back(change_columns_header("NAME"));
-    // A listing is the whole directory unless asked for fewer.
-    const size_t most = o.top_text.empty() ? SIZE_MAX : o.top > 0 ? static_cast<size_t>(o.top) : 0;
+    const size_t most = listing_most(o);
     size_t shown = 0;
     for (const ChangeEntry& e : entries) {
         if (shown == most) break;

@@ -77,8 +77,7 @@ void entries_report(Result& r, const ScanTree& t, uint32_t node, const std::stri
     r.out.push_back(fmt("listed %s: %lld bytes (%s) in %ld files, %zu entries", path.c_str(),
                         static_cast<long long>(l.bytes), size, l.files, l.entries.size()));
     r.out.push_back(listing_header());
-    // A listing is the whole directory unless asked for fewer.
-    const size_t most = o.top_text.empty() ? SIZE_MAX : o.top > 0 ? static_cast<size_t>(o.top) : 0;
+    const size_t most = listing_most(o);
     size_t shown = 0;
     for (const ListEntry& e : l.entries) {
         if (shown == most) break;
@@ -123,6 +122,10 @@ void types_report(Result& r, const ScanTree& t, uint32_t node, const std::string
 }
 
 }  // namespace
+
+size_t listing_most(const RunOptions& o) {
+    return o.top_text.empty() ? SIZE_MAX : o.top > 0 ? static_cast<size_t>(o.top) : 0;
+}
 
 int64_t listed_node(const ScanTree& t, const RunOptions& o, bool imported, std::string& path, Result& r) {
     path = imported && !o.path_given ? t.nodes[0].name : o.path;

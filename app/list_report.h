@@ -26,6 +26,9 @@ bool list_conflict(const RunOptions& o, Result& r);
 // r, when the import holds no such directory.
 int64_t listed_node(const ScanTree& t, const RunOptions& o, bool imported, std::string& path, Result& r);
 
+// How many entries a listing shows: the whole directory unless -n asks for fewer.
+size_t listing_most(const RunOptions& o);
+
 // Appends the listing o asks for of the totalled t, a scan of o.path or an
 // import (whose directories are named as its table names them, or from its
 // root: o.path when given, else its root).

@@ -13,7 +13,6 @@
 #include "app/export_file.h"
 #include "app/list_report.h"
 #include "scan/dir_list.h"
-#include "scan/disk_usage.h"
 #include "scan/exclude_patterns.h"
 #include "scan/json_export.h"
 #include "scan/json_import.h"
@@ -271,15 +270,12 @@ Result run_scan_report(const RunOptions& opts, Result r) {
     if (!o.import_from.empty()) {
         ImportError e;
         ImportMeta now_meta;
-        if (!import_scan_file(o.import_from, o.switches.disk_usage, t, e, o.listing(), &now_meta)) {
-            r.err.push_back(fmt("hoardix: error: cannot import %s: %s at byte %llu", o.import_from.c_str(),
-                                e.reason.c_str(), static_cast<unsigned long long>(e.offset)));
+        if (!import_counted_file(o.import_from, o.switches.disk_usage, t, e, o.listing(), &now_meta)) {
+            r.err.push_back("hoardix: error: " + import_failure(o.import_from, e));
             r.rc = kExitInvalidImport;
             return r;
         }
         if (comparing && !compare_alike(then, o, &now_meta, r)) return r;
-        if (o.switches.disk_usage) count_first_file_meetings(t);
-        scan_tree_totals(t);
     } else {
         // The largest files need no more than what may be among them, the
         // types no more than their counts; an export needs all.

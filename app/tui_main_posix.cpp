@@ -23,7 +23,6 @@
 #include "app/tui_terminal.h"
 #include "app/tui_screen.h"
 #include "base/exit_status.h"
-#include "scan/disk_usage.h"
 #include "scan/json_import.h"
 #include "scan/read_failures.h"
 #include "scan/scan_parallel.h"
@@ -107,14 +106,9 @@ int end_by_signal() {
 bool read_import(const std::string& file, bool disk_usage, ScanTree& t, std::string& why,
                  ImportMeta* meta = nullptr) {
     ImportError e;
-    if (!import_scan_file(file, disk_usage, t, e, true, meta)) {
-        why = fmt("cannot import %s: %s at byte %llu", file.c_str(), e.reason.c_str(),
-                  static_cast<unsigned long long>(e.offset));
-        return false;
-    }
-    if (disk_usage) count_first_file_meetings(t);
-    scan_tree_totals(t);
-    return true;
+    if (import_counted_file(file, disk_usage, t, e, true, meta)) return true;
+    why = import_failure(file, e);
+    return false;
 }
 
 int browse(TuiTerminal& term, Browser& browser, const TuiOptions& opts, const TuiReimport& reimport,

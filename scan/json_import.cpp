@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "scan/disk_usage.h"
+
 namespace {
 
 // As deep as a scan can go: every directory is a node numbered in 32 bits.
@@ -615,4 +617,17 @@ bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, Imp
     bool ok = Reader(in, disk_usage, keep_entries, err, meta).read(t);
     if (f != stdin) std::fclose(f);
     return ok;
+}
+
+bool import_counted_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err, bool keep_entries,
+                         ImportMeta* meta) {
+    if (!import_scan_file(file, disk_usage, t, err, keep_entries, meta)) return false;
+    if (disk_usage) count_first_file_meetings(t);
+    scan_tree_totals(t);
+    return true;
+}
+
+std::string import_failure(const std::string& file, const ImportError& err) {
+    return "cannot import " + file + ": " + err.reason + " at byte " +
+           std::to_string(static_cast<unsigned long long>(err.offset));
 }

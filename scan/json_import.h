@@ -37,3 +37,11 @@ bool import_scan_text(const char* data, size_t size, bool disk_usage, ScanTree& 
 // The same from a file ("-" is standard input).
 bool import_scan_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err,
                       bool keep_entries = false, ImportMeta* meta = nullptr);
+
+// import_scan_file, then counted as a scan counts (under disk_usage a file of
+// several names once) and totalled: the tree as the reports take it.
+bool import_counted_file(const std::string& file, bool disk_usage, ScanTree& t, ImportError& err,
+                         bool keep_entries = false, ImportMeta* meta = nullptr);
+
+// How a face says that file could not be read: "cannot import FILE: REASON at byte N".
+std::string import_failure(const std::string& file, const ImportError& err);
