@@ -17,10 +17,13 @@ std::string treemap_cell_status(const ScanTree& t, const Treemap& m, uint32_t ce
 bool treemap_listing_entry(const ScanTree& t, const Treemap& m, uint32_t cell, const Listing& l, size_t& entry) {
     const TreemapCell& top = m.cells[treemap_top_of(m, cell)];
     if (top.kind == TreemapKind::files_here) return false;
-    const std::string name = treemap_cell_name(t, top);
+    return treemap_entry_of_cell(top, treemap_cell_name(t, top), l, entry);
+}
+
+bool treemap_entry_of_cell(const TreemapCell& c, const std::string& name, const Listing& l, size_t& entry) {
     for (size_t i = 0; i < l.entries.size(); ++i) {
         const ListEntry& e = l.entries[i];
-        if (top.kind == TreemapKind::dir ? e.node == static_cast<int64_t>(top.node) : (!e.dir && e.name == name)) {
+        if (c.kind == TreemapKind::dir ? e.node == static_cast<int64_t>(c.node) : (!e.dir && e.name == name)) {
             entry = i;
             return true;
         }

@@ -44,3 +44,6 @@ std::string treemap_cell_status(const ScanTree& t, const Treemap& m, uint32_t ce
 // The entry of l (the listing m is of) that cell is or lies in; false for
 // none (a directory's files as one cell).
 bool treemap_listing_entry(const ScanTree& t, const Treemap& m, uint32_t cell, const Listing& l, size_t& entry);
+// The entry of l that c, named name, is when l is the listing of the
+// directory c lies in: a directory by its node, a file by its name.
+bool treemap_entry_of_cell(const TreemapCell& c, const std::string& name, const Listing& l, size_t& entry);

@@ -68,7 +68,7 @@ TuiSession::TuiSession(Browser& browser, const ScanSwitches& switches, bool impo
 std::vector<ScreenRow> TuiSession::screen(int width, int height) const {
     if (help()) return tui_help_screen(look, width, height);
     if (showing_left()) return tui_lines_screen("hoardix: left where they were", left_, look, width, height);
-    return tui_screen(view(), rows_, switches_, look, bottom_, width, height, change, marks());
+    return tui_screen(view(), rows_, switches_, look, bottom_, width, height, change, marks(height));
 }
 
 bool TuiSession::key(const TuiKey& k, size_t rows) {
@@ -203,9 +203,11 @@ void TuiSession::find_key(const TuiKey& k, size_t rows) {
     act(tui_action(k), rows);
 }
 
-std::vector<bool> TuiSession::marks() const {
+std::vector<bool> TuiSession::marks(int height) const {
+    // Only the rows on screen: every frame asks, and a listing may hold a great many entries.
     std::vector<bool> m(browser_.view().listing->entries.size());
-    for (size_t i = 0; i < m.size(); ++i) m[i] = browser_.marked(i);
+    const size_t top = rows_.row_of(browser_.view().top), shown = tui_list_rows(height);
+    for (size_t r = top; r < rows_.size() && r < top + shown; ++r) m[rows_.entry(r)] = browser_.marked(rows_.entry(r));
     return m;
 }
 

@@ -50,8 +50,8 @@ public:
     // What the bottom line says instead of the totals: a message, a question, the name being typed.
     const std::string& bottom() const { return bottom_; }
     bool help() const { return mode_ == Mode::help; }
-    // Per entry of the listing: whether it is marked.
-    std::vector<bool> marks() const;
+    // Per entry of the listing: whether it is marked; those off a screen height rows high read unmarked.
+    std::vector<bool> marks(int height) const;
     // What the last removal left where it was, shown until the next key.
     const std::vector<std::string>& left() const { return left_; }
     bool showing_left() const { return mode_ == Mode::left; }

@@ -234,15 +234,10 @@ void pick(WindowSession& s, int x, int y) {
     g_status_label->label = sanitize_display(cell_status(s, cell));
 }
 
-// Opens the directory cell (the one a file lies in), a level at a time
-// from the directory shown: Back goes up the same steps.
-void open_cell(WindowSession& s, uint32_t cell) {
-    const Treemap& m = *s.treemap.map;
-    while (cell != kTreemapNone && m.cells[cell].kind != TreemapKind::dir) cell = m.cells[cell].parent;
-    if (cell == kTreemapNone) {
-        g_status_label->label = sanitize_display(listed(s).path + ": not a directory there");
-        return;
-    }
+// Opens the directory cells from the top of m down to cell, as a double click
+// on each would; stops at one the listing does not hold. The nodes are taken
+// first: the map is laid out again as directories open.
+void open_down_to(WindowSession& s, const Treemap& m, uint32_t cell) {
     std::vector<uint32_t> nodes;
     for (uint32_t c = cell; c != kTreemapNone; c = m.cells[c].parent) nodes.push_back(m.cells[c].node);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
@@ -253,17 +248,16 @@ void open_cell(WindowSession& s, uint32_t cell) {
     }
 }
 
-// The entry of the directory listed that cell is: a directory by its node, a file by its name.
-bool entry_of_cell(const WindowSession& s, const TreemapCell& cell, const std::string& name, size_t& entry) {
-    const Listing& l = listed(s);
-    for (size_t i = 0; i < l.entries.size(); ++i) {
-        const ListEntry& e = l.entries[i];
-        if (cell.kind == TreemapKind::dir ? e.node == int64_t(cell.node) : (!e.dir && e.name == name)) {
-            entry = i;
-            return true;
-        }
+// Opens the directory cell (the one a file lies in), a level at a time
+// from the directory shown: Back goes up the same steps.
+void open_cell(WindowSession& s, uint32_t cell) {
+    const Treemap& m = *s.treemap.map;
+    while (cell != kTreemapNone && m.cells[cell].kind != TreemapKind::dir) cell = m.cells[cell].parent;
+    if (cell == kTreemapNone) {
+        g_status_label->label = sanitize_display(listed(s).path + ": not a directory there");
+        return;
     }
-    return false;
+    open_down_to(s, m, cell);
 }
 
 void sort_types(TreemapFace& f) {
@@ -392,16 +386,9 @@ bool treemap_pick_for_removal(WindowSession& s) {
         return false;
     }
     const std::string name = treemap_cell_name(*s.browser->tree(), cell);
-    std::vector<uint32_t> nodes;
-    for (uint32_t c = cell.parent; c != kTreemapNone; c = m.cells[c].parent) nodes.push_back(m.cells[c].node);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const Listing& l = listed(s);
-        auto e = std::find_if(l.entries.begin(), l.entries.end(), [&](const ListEntry& x) { return x.node == int64_t(*it); });
-        if (e == l.entries.end()) break;
-        open_entry(s, static_cast<size_t>(e - l.entries.begin()));
-    }
+    open_down_to(s, m, cell.parent);
     size_t entry = 0;
-    if (!entry_of_cell(s, cell, name, entry)) {
+    if (!treemap_entry_of_cell(cell, name, listed(s), entry)) {
         g_status_label->label = sanitize_display(name + ": not found where the treemap showed it");
         return false;
     }
